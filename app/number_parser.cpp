@@ -1,0 +1,143 @@
+#include "app/number_parser.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace cm {
+
+ConversionError::ConversionError(const std::string& text)
+    : std::runtime_error("'" + text + "' is not a valid floating point value"), text_(text) {}
+
+namespace {
+
+// The largest power of ten a long double holds: 10^4932 < 1.19e4932 < 10^4933.
+constexpr unsigned kMaxFinitePow10 = 4932;
+
+// 10^k rounded once to the nearest long double (ties to even), or +inf beyond
+// the range. Repeated multiplication (or squaring) rounds at every step and
+// drifts by tens of units in the last place at large k, and powl differs
+// between C libraries; so 10^k = 5^k * 2^k is formed with 5^k as an exact
+// integer and only its top 64 bits are kept. Up to 10^27 the power is exact.
+long double Pow10(unsigned k) {
+    if (k > kMaxFinitePow10) return HUGE_VALL;
+
+    // 5^k as little-endian 32-bit limbs, grown by factors of at most 5^13.
+    std::vector<std::uint32_t> limbs{1};
+    for (unsigned left = k; left > 0;) {
+        const unsigned step = left < 13 ? left : 13;
+        std::uint64_t factor = 1;
+        for (unsigned i = 0; i < step; ++i) factor *= 5;
+        std::uint64_t carry = 0;
+        for (auto& limb : limbs) {
+            const std::uint64_t p = limb * factor + carry;
+            limb = static_cast<std::uint32_t>(p);
+            carry = p >> 32;
+        }
+        if (carry != 0) limbs.push_back(static_cast<std::uint32_t>(carry));
+        left -= step;
+    }
+
+    const auto bitAt = [&](long long i) -> std::uint64_t {
+        return (limbs[static_cast<size_t>(i / 32)] >> (i % 32)) & 1U;
+    };
+    const long long bits = static_cast<long long>(limbs.size() - 1) * 32 +
+                           (32 - __builtin_clz(limbs.back()));
+    // Keep the top 64 bits of 5^k; round the rest off to nearest, ties to even.
+    const long long dropped = bits > 64 ? bits - 64 : 0;
+    std::uint64_t mantissa = 0;
+    for (long long i = bits - 1; i >= dropped; --i) mantissa = (mantissa << 1) | bitAt(i);
+    long long exp2 = static_cast<long long>(k) + dropped;
+    if (dropped > 0 && bitAt(dropped - 1) != 0) {
+        bool above = (mantissa & 1U) != 0; // a tie rounds up only to reach even
+        const long long below = dropped - 1;
+        for (long long w = 0; w < below / 32 && !above; ++w) above = limbs[static_cast<size_t>(w)] != 0;
+        const std::uint32_t partMask = (std::uint32_t{1} << (below % 32)) - 1;
+        if ((limbs[static_cast<size_t>(below / 32)] & partMask) != 0) above = true;
+        if (above && ++mantissa == 0) { // carried out of 64 bits
+            mantissa = std::uint64_t{1} << 63;
+            ++exp2;
+        }
+    }
+    return std::ldexp(static_cast<long double>(mantissa), static_cast<int>(exp2));
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+} // namespace
+
+long double ParseNumber(std::string_view text, std::string_view separator) {
+    const auto fail = [&]() { return ConversionError(std::string(text)); };
+    const size_t n = text.size();
+    size_t i = 0;
+
+    while (i < n && text[i] == ' ') ++i;
+
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+
+    long double value = 0;
+    bool tookMantissa = false;
+    while (i < n && IsDigit(text[i])) {
+        value = value * 10 + (text[i] - '0');
+        tookMantissa = true;
+        ++i;
+    }
+    long long fractionDigits = 0;
+    if (!separator.empty() && text.substr(i).starts_with(separator)) {
+        i += separator.size();
+        tookMantissa = true;
+        while (i < n && IsDigit(text[i])) {
+            value = value * 10 + (text[i] - '0');
+            ++fractionDigits;
+            ++i;
+        }
+    }
+    if (!tookMantissa) throw fail();
+
+    long long exponent = 0;
+    if (i < n && (text[i] == 'E' || text[i] == 'e')) {
+        ++i;
+        bool expNegative = false;
+        if (i < n && (text[i] == '+' || text[i] == '-')) {
+            expNegative = text[i] == '-';
+            ++i;
+        }
+        // The digit that reaches 500 is still taken; a further digit is left
+        // over and fails the end-of-text check below.
+        while (i < n && IsDigit(text[i]) && exponent < 500) {
+            exponent = exponent * 10 + (text[i] - '0');
+            ++i;
+        }
+        if (expNegative) exponent = -exponent;
+    }
+
+    while (i < n && text[i] == ' ') ++i;
+    if (i != n) throw fail();
+
+    // More mantissa digits than a long double's range can hold.
+    if (!std::isfinite(value)) throw fail();
+
+    const long long scale = exponent - fractionDigits;
+    if (value != 0 && scale > 0) {
+        value *= Pow10(static_cast<unsigned>(scale));
+    } else if (value != 0 && scale < 0) {
+        // Beyond 10^4932 the divisor itself would overflow; dividing by the
+        // largest finite power first keeps the quotient normal for as long as
+        // the value allows.
+        unsigned long long k = static_cast<unsigned long long>(-scale);
+        while (k > kMaxFinitePow10) {
+            value /= Pow10(kMaxFinitePow10);
+            k -= kMaxFinitePow10;
+        }
+        value /= Pow10(static_cast<unsigned>(k));
+    }
+    if (std::isinf(value)) throw fail();
+
+    return negative ? -value : value;
+}
+
+} // namespace cm

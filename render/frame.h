@@ -1,0 +1,35 @@
+#pragma once
+// One drawn frame: bracket, viewport, clear, view transformation, scene, present.
+
+#include "render/camera.h"
+#include "render/gl_api.h"
+#include "render/scene.h"
+
+namespace cm {
+
+// What a frame's picture depends on; two frames with equal inputs draw the
+// same picture.
+struct FrameInputs {
+    ScenePoint point;
+    CameraState camera;
+    float aspect = 0;
+    // Viewport in device pixels. The drawing surface may be a strip of the
+    // client area, in which case x is minus the strip's left edge, so that the
+    // picture is that of a viewport covering the whole client area.
+    int viewportX = 0, viewportY = 0, viewportWidth = 0, viewportHeight = 0;
+
+    bool operator==(const FrameInputs& o) const;
+};
+
+// The view scale factor the view transformation sets before use.
+inline constexpr float kViewScale = 0.8f;
+
+// The modelview matrix of the view: scale by (0.8, 0.8*aspect, 0.8), frustum
+// (-1,1,-1,1,3,10), shift (0,0,-8), look-at from the eye, scale 0.5.
+void BuildViewTransformation(GlApi& gl, const CameraState& camera, float aspect);
+
+// Draws and presents one frame. The view is built before any of the scene is
+// drawn, so the whole scene uses this frame's view.
+void DrawFrame(GlApi& gl, const FrameInputs& in);
+
+} // namespace cm

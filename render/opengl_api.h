@@ -1,0 +1,40 @@
+#pragma once
+// The drawing interface over the real OpenGL 1.1 and GLU of the scene surface.
+
+#include "render/gl_api.h"
+
+namespace cm {
+
+class SceneSurface;
+
+class OpenGlApi : public GlApi {
+public:
+    explicit OpenGlApi(SceneSurface& surface) : surface_(surface) {}
+
+    void makeCurrent() override;
+    void present() override;
+    void viewport(int x, int y, int width, int height) override;
+    void clearColor(float r, float g, float b, float a) override;
+    void clear(unsigned mask) override;
+    void enable(unsigned cap) override;
+    void loadIdentity() override;
+    void scalef(float x, float y, float z) override;
+    void frustum(double left, double right, double bottom, double top, double zNear,
+                 double zFar) override;
+    void translatef(float x, float y, float z) override;
+    void lookAt(double eyeX, double eyeY, double eyeZ, double centerX, double centerY,
+                double centerZ, double upX, double upY, double upZ) override;
+    void begin(unsigned mode) override;
+    void end() override;
+    void color3f(float r, float g, float b) override;
+    void vertex3f(float x, float y, float z) override;
+    void lineWidth(float width) override;
+
+private:
+    SceneSurface& surface_;
+    // Without a current context every GL call would go nowhere or worse; the
+    // frame then runs its course and simply draws nothing.
+    bool current_ = false;
+};
+
+} // namespace cm

@@ -1,0 +1,57 @@
+# Shared by ./run and ./test: installs what is missing, builds, and provides an
+# X display when there is none. Sourced, not run.
+
+CM_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# Debian packages the program and its tests need.
+CM_PACKAGES=(
+  g++ make cmake
+  qt6-base-dev libqt6opengl6-dev
+  libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
+  xvfb xauth
+  fonts-dejavu-core fonts-dejavu-extra
+)
+
+cm_install_missing() {
+  local missing=()
+  local pkg
+  for pkg in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$pkg")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing missing packages: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# cm_build DIR BUILD_TYPE [extra cmake arguments...]
+cm_build() {
+  local dir="$1" type="$2"
+  shift 2
+  cmake -S "$CM_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
+  cmake --build "$dir" --parallel "$(nproc)"
+  ln -sf "$dir/compile_commands.json" "$CM_ROOT/compile_commands.json" 2>/dev/null || true
+}
+
+# Starts Xvfb when no display is set, and stops it when the calling shell exits.
+cm_ensure_display() {
+  [ -n "${DISPLAY:-}" ] && return 0
+  local fifo
+  fifo="$(mktemp -u)"
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  CM_XVFB_PID=$!
+  local num
+  if ! read -r -t 30 num <"$fifo"; then
+    rm -f "$fifo"
+    echo "Xvfb did not start" >&2
+    return 1
+  fi
+  rm -f "$fifo"
+  export DISPLAY=":$num"
+  trap 'kill "$CM_XVFB_PID" 2>/dev/null || true' EXIT
+}
