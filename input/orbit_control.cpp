@@ -22,14 +22,15 @@ void OrbitControl::press(int x, int y) {
 }
 
 void OrbitControl::move(int x, int y) {
-    if (!dragging_)
-        return;
+    if (!dragging_) return;
     azimuth_ = Turned(azimuth_, x, lastX_, kPixelsPerAzimuth);
     lastX_ = x;
     elevation_ = Turned(elevation_, y, lastY_, kPixelsPerElevation);
     lastY_ = y;
 }
 
-void OrbitControl::release() { dragging_ = false; }
+void OrbitControl::release() {
+    dragging_ = false;
+}
 
 } // namespace cm

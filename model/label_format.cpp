@@ -108,7 +108,12 @@ std::string FormatLabelNumber(long double value, std::string_view separator) {
     if (std::isnan(value)) return "  NAN";
     if (std::isinf(value)) return value < 0 ? " -INF" : "  INF";
 
-    Decimal d = ExactDecimal(std::fabs(value));
+    // Anything below 0.004 shows as zero after both roundings; this spares the
+    // long expansion of the tiniest values.
+    const long double magnitude = std::fabs(value);
+    if (magnitude < 0.004L) return std::string(" 0") + std::string(separator) + "00";
+
+    Decimal d = ExactDecimal(magnitude);
     RoundToSignificant(d);
     const long long integerDigits = static_cast<long long>(d.digits.size()) - d.fractionDigits;
 

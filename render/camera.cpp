@@ -23,8 +23,7 @@ std::array<double, 3> EyePosition(const CameraState& camera) {
     const long double height = kPiL * static_cast<long double>(camera.elevation);
     const long double r = camera.orbitRadius;
     const long double ry = camera.orbitRadiusY;
-    return {static_cast<double>(r * std::cos(bearing)),
-            static_cast<double>(ry * std::sin(bearing)),
+    return {static_cast<double>(r * std::cos(bearing)), static_cast<double>(ry * std::sin(bearing)),
             static_cast<double>(r * std::sin(height))};
 }
 

@@ -21,32 +21,56 @@ void RecordingGl::record(std::string_view name, std::vector<double> args) {
     calls_.push_back({std::string(name), std::move(args)});
 }
 
-void RecordingGl::makeCurrent() { record("makeCurrent", {}); }
-void RecordingGl::present() { record("present", {}); }
+void RecordingGl::makeCurrent() {
+    record("makeCurrent", {});
+}
+void RecordingGl::present() {
+    record("present", {});
+}
 void RecordingGl::viewport(int x, int y, int width, int height) {
     record("viewport", {double(x), double(y), double(width), double(height)});
 }
 void RecordingGl::clearColor(float r, float g, float b, float a) {
     record("clearColor", {r, g, b, a});
 }
-void RecordingGl::clear(unsigned mask) { record("clear", {double(mask)}); }
-void RecordingGl::enable(unsigned cap) { record("enable", {double(cap)}); }
-void RecordingGl::loadIdentity() { record("loadIdentity", {}); }
-void RecordingGl::scalef(float x, float y, float z) { record("scalef", {x, y, z}); }
+void RecordingGl::clear(unsigned mask) {
+    record("clear", {double(mask)});
+}
+void RecordingGl::enable(unsigned cap) {
+    record("enable", {double(cap)});
+}
+void RecordingGl::loadIdentity() {
+    record("loadIdentity", {});
+}
+void RecordingGl::scalef(float x, float y, float z) {
+    record("scalef", {x, y, z});
+}
 void RecordingGl::frustum(double left, double right, double bottom, double top, double zNear,
                           double zFar) {
     record("frustum", {left, right, bottom, top, zNear, zFar});
 }
-void RecordingGl::translatef(float x, float y, float z) { record("translatef", {x, y, z}); }
+void RecordingGl::translatef(float x, float y, float z) {
+    record("translatef", {x, y, z});
+}
 void RecordingGl::lookAt(double eyeX, double eyeY, double eyeZ, double centerX, double centerY,
                          double centerZ, double upX, double upY, double upZ) {
     record("lookAt", {eyeX, eyeY, eyeZ, centerX, centerY, centerZ, upX, upY, upZ});
 }
-void RecordingGl::begin(unsigned mode) { record("begin", {double(mode)}); }
-void RecordingGl::end() { record("end", {}); }
-void RecordingGl::color3f(float r, float g, float b) { record("color3f", {r, g, b}); }
-void RecordingGl::vertex3f(float x, float y, float z) { record("vertex3f", {x, y, z}); }
-void RecordingGl::lineWidth(float width) { record("lineWidth", {width}); }
+void RecordingGl::begin(unsigned mode) {
+    record("begin", {double(mode)});
+}
+void RecordingGl::end() {
+    record("end", {});
+}
+void RecordingGl::color3f(float r, float g, float b) {
+    record("color3f", {r, g, b});
+}
+void RecordingGl::vertex3f(float x, float y, float z) {
+    record("vertex3f", {x, y, z});
+}
+void RecordingGl::lineWidth(float width) {
+    record("lineWidth", {width});
+}
 
 std::vector<std::string> RecordingGl::names() const {
     std::vector<std::string> out;
@@ -57,15 +81,14 @@ std::vector<std::string> RecordingGl::names() const {
 }
 
 std::size_t RecordingGl::count(std::string_view name) const {
-    return static_cast<std::size_t>(
-        std::count_if(calls_.begin(), calls_.end(), [&](const GlCall& c) { return c.name == name; }));
+    return static_cast<std::size_t>(std::count_if(calls_.begin(), calls_.end(),
+                                                  [&](const GlCall& c) { return c.name == name; }));
 }
 
 std::vector<GlCall> RecordingGl::callsNamed(std::string_view name) const {
     std::vector<GlCall> out;
     for (const GlCall& c : calls_)
-        if (c.name == name)
-            out.push_back(c);
+        if (c.name == name) out.push_back(c);
     return out;
 }
 
@@ -111,8 +134,7 @@ std::vector<GlPrimitive> RecordingGl::primitives() const {
 std::vector<std::array<float, 3>> RecordingGl::vertices() const {
     std::vector<std::array<float, 3>> out;
     for (const GlCall& c : calls_)
-        if (c.name == "vertex3f")
-            out.push_back(Floats(c));
+        if (c.name == "vertex3f") out.push_back(Floats(c));
     return out;
 }
 

@@ -36,7 +36,7 @@ struct GlPrimitive {
 };
 
 class RecordingGl final : public GlApi {
-public:
+  public:
     void makeCurrent() override;
     void present() override;
     void viewport(int x, int y, int width, int height) override;
@@ -73,7 +73,7 @@ public:
     // Every call, one per line, for failure messages.
     std::string dump() const;
 
-private:
+  private:
     void record(std::string_view name, std::vector<double> args);
 
     std::vector<GlCall> calls_;

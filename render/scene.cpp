@@ -10,7 +10,9 @@ namespace {
 constexpr long double kPiL = 3.141592653589793238462643383279502884L;
 constexpr int kCircleSteps = 360;
 
-float F(long double v) { return static_cast<float>(v); }
+float F(long double v) {
+    return static_cast<float>(v);
+}
 
 // Offsets from the tracked point are stored as doubles before they reach GL,
 // as every placed coordinate of the model is; only then are they narrowed.
@@ -135,9 +137,9 @@ void DrawDiskAndMarker(GlApi& gl, const ScenePoint& point) {
     constexpr long double kHalfEdge = 0.05L;
     gl.begin(gl::kQuads);
     gl.color3f(0, 0, 1);
-    DrawBox(gl, {Offset(point.x, -kHalfEdge), Offset(point.x, kHalfEdge),
-                 Offset(point.y, -kHalfEdge), Offset(point.y, kHalfEdge),
-                 Offset(point.z, -kHalfEdge), Offset(point.z, kHalfEdge)});
+    DrawBox(gl,
+            {Offset(point.x, -kHalfEdge), Offset(point.x, kHalfEdge), Offset(point.y, -kHalfEdge),
+             Offset(point.y, kHalfEdge), Offset(point.z, -kHalfEdge), Offset(point.z, kHalfEdge)});
     gl.end();
 }
 

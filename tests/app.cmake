@@ -1,2 +1,11 @@
 cm_add_test(NAME test_window SOURCES test_window.cpp LIBS cm_app GUI)
 cm_add_test(NAME test_error_report SOURCES test_error_report.cpp LIBS cm_app GUI)
+cm_add_test(NAME test_form_frame SOURCES test_form_frame.cpp LIBS cm_app GUI)
+# The same checks under a device pixel ratio of 2.
+add_test(NAME test_form_frame_hidpi COMMAND test_form_frame)
+set_tests_properties(test_form_frame_hidpi PROPERTIES LABELS gui RESOURCE_LOCK display TIMEOUT 600
+  ENVIRONMENT "QTEST_DISABLE_STACK_DUMP=1;QT_QPA_PLATFORM=xcb;QT_SCALE_FACTOR=2")
+cm_add_test(NAME test_pixels SOURCES test_pixels.cpp LIBS cm_app GUI)
+add_test(NAME test_pixels_hidpi COMMAND test_pixels)
+set_tests_properties(test_pixels_hidpi PROPERTIES LABELS gui RESOURCE_LOCK display TIMEOUT 600
+  ENVIRONMENT "QTEST_DISABLE_STACK_DUMP=1;QT_QPA_PLATFORM=xcb;QT_SCALE_FACTOR=2")

@@ -31,7 +31,9 @@ using Vec3 = std::array<double, 3>;
 using Vec4 = std::array<double, 4>;
 using Mat4 = std::array<Vec4, 4>; // rows
 
-Mat4 Identity() { return {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}; }
+Mat4 Identity() {
+    return {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+}
 
 Mat4 Mul(const Mat4& a, const Mat4& b) {
     Mat4 r{};
@@ -49,14 +51,24 @@ Vec4 Apply(const Mat4& m, const Vec3& p) {
     return r;
 }
 
-Vec3 Sub(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-Vec3 Scale(const Vec3& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
-Vec3 Add(const Vec3& a, const Vec3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+Vec3 Sub(const Vec3& a, const Vec3& b) {
+    return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+Vec3 Scale(const Vec3& a, double s) {
+    return {a[0] * s, a[1] * s, a[2] * s};
+}
+Vec3 Add(const Vec3& a, const Vec3& b) {
+    return {a[0] + b[0], a[1] + b[1], a[2] + b[2]};
+}
 Vec3 Cross(const Vec3& a, const Vec3& b) {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
-double Norm(const Vec3& a) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]); }
-Vec3 Unit(const Vec3& a) { return Scale(a, 1 / Norm(a)); }
+double Norm(const Vec3& a) {
+    return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+}
+Vec3 Unit(const Vec3& a) {
+    return Scale(a, 1 / Norm(a));
+}
 
 // The fixed-function matrices, as the GL and GLU manuals define them.
 Mat4 ScaleM(double x, double y, double z) {
@@ -79,8 +91,8 @@ Mat4 LookAtM(const Vec3& eye, const Vec3& centre, const Vec3& up) {
     const Vec3 f = Unit(Sub(centre, eye));
     const Vec3 s = Unit(Cross(f, up));
     const Vec3 u = Cross(s, f);
-    const Mat4 r = {{{s[0], s[1], s[2], 0}, {u[0], u[1], u[2], 0}, {-f[0], -f[1], -f[2], 0},
-                     {0, 0, 0, 1}}};
+    const Mat4 r = {
+        {{s[0], s[1], s[2], 0}, {u[0], u[1], u[2], 0}, {-f[0], -f[1], -f[2], 0}, {0, 0, 0, 1}}};
     return Mul(r, TranslateM(-eye[0], -eye[1], -eye[2]));
 }
 
@@ -90,8 +102,7 @@ Mat4 RecordedModelview(const RecordingGl& gl) {
     Mat4 m = Identity();
     for (const GlCall& c : gl.calls()) {
         const auto& a = c.args;
-        if (c.name == "begin")
-            break;
+        if (c.name == "begin") break;
         if (c.name == "loadIdentity")
             m = Identity();
         else if (c.name == "scalef")
@@ -136,21 +147,24 @@ FrameInputs Inputs(const CameraState& camera, float aspect) {
 
 const GlCall& Only(const RecordingGl& gl, const char* name) {
     const auto all = gl.callsNamed(name);
-    if (all.size() != 1)
-        qFatal("%zu calls of %s", all.size(), name);
+    if (all.size() != 1) qFatal("%zu calls of %s", all.size(), name);
     static GlCall kept;
     kept = all.front();
     return kept;
 }
 
-std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
-std::uint32_t Bits(float v) { return std::bit_cast<std::uint32_t>(v); }
+std::uint64_t Bits(double v) {
+    return std::bit_cast<std::uint64_t>(v);
+}
+std::uint32_t Bits(float v) {
+    return std::bit_cast<std::uint32_t>(v);
+}
 
 } // namespace
 
 class TestFrame : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void callSequence();
     void viewScale_data();
     void viewScale();
@@ -234,10 +248,8 @@ void TestFrame::viewScale() {
         QVERIFY(std::isinf(y));
     else
         QVERIFY2(std::abs(y - nominal) < 1e-5, qPrintable(QString::number(y, 'g', 9)));
-    if (aspect == 1.0f)
-        QCOMPARE(Bits(y), Bits(x));
-    if (aspect == 2.0f)
-        QCOMPARE(Bits(y), Bits(2 * x));
+    if (aspect == 1.0f) QCOMPARE(Bits(y), Bits(x));
+    if (aspect == 2.0f) QCOMPARE(Bits(y), Bits(2 * x));
 
     RecordingGl none;
     cm::BuildViewTransformation(none, StartCamera(), std::numeric_limits<float>::quiet_NaN());
@@ -313,6 +325,9 @@ void TestFrame::eye_data() {
         << Dragged(512, 192) << 0.6 << 0.25 << -0.1545 << 0.4755 << 0.3536;
     QTest::newRow("half a turn") << Dragged(1024, 0) << 1.1 << 0.0 << -0.4755 << -0.1545 << 0.0;
     QTest::newRow("highest") << Dragged(0, 384) << 0.1 << 0.5 << 0.4755 << 0.1545 << 0.5;
+    // Unequal radii show which one scales which coordinate.
+    QTest::newRow("radii 2 and 3")
+        << CameraState{0.25, 1.0 / 6, 2, 3} << 0.25 << 1.0 / 6 << 1.4142 << 2.1213 << 1.0;
 }
 
 // The eye handed to the look-at, against the angles a drag leaves.
@@ -331,15 +346,14 @@ void TestFrame::eye() {
     const auto a = Only(gl, "lookAt").args;
     const double want[3] = {x, y, z};
     const double pi = 3.14159265358979323846;
-    const double closer[3] = {0.5 * std::cos(pi * camera.azimuth),
-                              0.5 * std::sin(pi * camera.azimuth),
-                              0.5 * std::sin(pi * camera.elevation)};
+    const double closer[3] = {camera.orbitRadius * std::cos(pi * camera.azimuth),
+                              camera.orbitRadiusY * std::sin(pi * camera.azimuth),
+                              camera.orbitRadius * std::sin(pi * camera.elevation)};
     for (int i = 0; i < 3; ++i) {
         QVERIFY2(std::abs(a[i] - want[i]) < 5e-5, qPrintable(QString::number(a[i])));
         QVERIFY2(std::abs(a[i] - closer[i]) < 1e-15, qPrintable(QString::number(a[i], 'g', 17)));
     }
-    if (camera.elevation == 0)
-        QCOMPARE(a[2], 0.0);
+    if (camera.elevation == 0) QCOMPARE(a[2], 0.0);
 }
 
 void TestFrame::startValues() {
@@ -362,10 +376,18 @@ void TestFrame::startValues() {
 void TestFrame::inputsEquality_data() {
     QTest::addColumn<int>("member");
     QTest::addColumn<bool>("equal");
-    const char* const members[] = {"point.x",         "point.y",          "point.z",
-                                   "camera.azimuth",  "camera.elevation", "camera.orbitRadius",
-                                   "camera.orbitRadiusY", "aspect",       "viewportX",
-                                   "viewportY",       "viewportWidth",    "viewportHeight"};
+    const char* const members[] = {"point.x",
+                                   "point.y",
+                                   "point.z",
+                                   "camera.azimuth",
+                                   "camera.elevation",
+                                   "camera.orbitRadius",
+                                   "camera.orbitRadiusY",
+                                   "aspect",
+                                   "viewportX",
+                                   "viewportY",
+                                   "viewportWidth",
+                                   "viewportHeight"};
     QTest::newRow("copy") << -1 << true;
     for (int i = 0; i < 12; ++i)
         QTest::newRow(members[i]) << i << false;
@@ -385,19 +407,44 @@ void TestFrame::inputsEquality() {
         }
         FrameInputs b = a;
         switch (member) {
-        case 0: b.point.x = 2; break;
-        case 1: b.point.y = 0.5; break;
-        case 2: b.point.z = -1; break;
-        case 3: b.camera.azimuth = std::nextafter(a.camera.azimuth, 1.0); break;
-        case 4: b.camera.elevation = 1e-300; break;
-        case 5: b.camera.orbitRadius = 0.75; break;
-        case 6: b.camera.orbitRadiusY = 0.75; break;
-        case 7: b.aspect = 1.5f; break;
-        case 8: b.viewportX = 0; break;
-        case 9: b.viewportY = 1; break;
-        case 10: b.viewportWidth = 821; break;
-        case 11: b.viewportHeight = 0; break;
-        default: break;
+        case 0:
+            b.point.x = 2;
+            break;
+        case 1:
+            b.point.y = 0.5;
+            break;
+        case 2:
+            b.point.z = -1;
+            break;
+        case 3:
+            b.camera.azimuth = std::nextafter(a.camera.azimuth, 1.0);
+            break;
+        case 4:
+            b.camera.elevation = 1e-300;
+            break;
+        case 5:
+            b.camera.orbitRadius = 0.75;
+            break;
+        case 6:
+            b.camera.orbitRadiusY = 0.75;
+            break;
+        case 7:
+            b.aspect = 1.5f;
+            break;
+        case 8:
+            b.viewportX = 0;
+            break;
+        case 9:
+            b.viewportY = 1;
+            break;
+        case 10:
+            b.viewportWidth = 821;
+            break;
+        case 11:
+            b.viewportHeight = 0;
+            break;
+        default:
+            break;
         }
         QVERIFY2((a == b) == equal, withNaN ? "with NaNs" : "finite");
         QVERIFY2((b == a) == equal, withNaN ? "with NaNs, reversed" : "finite, reversed");

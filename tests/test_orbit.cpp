@@ -39,8 +39,7 @@ Outcome Run(const std::string& script) {
             continue;
         }
         s >> x >> y;
-        if (!s || (what != 'p' && what != 'm'))
-            qFatal("bad script step '%s'", step.c_str());
+        if (!s || (what != 'p' && what != 'm')) qFatal("bad script step '%s'", step.c_str());
         if (what == 'p')
             control.press(int(x), int(y));
         else
@@ -52,13 +51,15 @@ Outcome Run(const std::string& script) {
     return out;
 }
 
-std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+std::uint64_t Bits(double v) {
+    return std::bit_cast<std::uint64_t>(v);
+}
 
 } // namespace
 
 class TestOrbit : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void drag_data();
     void drag();
 };
@@ -73,38 +74,34 @@ void TestOrbit::drag_data() {
     QTest::addColumn<double>("lastX");
     QTest::addColumn<double>("lastY");
 
-    QTest::newRow("512 right, 192 down") << "p 100 100, m 612 292" << 0.6 << 0.25 << true << true
-                                         << 612.0 << 292.0;
+    QTest::newRow("512 right, 192 down")
+        << "p 100 100, m 612 292" << 0.6 << 0.25 << true << true << 612.0 << 292.0;
     QTest::newRow("left and up turn back")
         << "p 500 400, m 244 16" << kStartAzimuth - 0.25 << -0.5 << false << true << 244.0 << 16.0;
-    QTest::newRow("moves add up") << "p 0 0, m 256 0, m 512 384, m 1024 768" << 1.1 << 1.0
-                                  << false << true << 1024.0 << 768.0;
+    QTest::newRow("moves add up") << "p 0 0, m 256 0, m 512 384, m 1024 768" << 1.1 << 1.0 << false
+                                  << true << 1024.0 << 768.0;
     QTest::newRow("4096 right, no wrapping")
         << "p 0 0, m 4096 0" << 4.1 << 0.0 << true << true << 4096.0 << 0.0;
     QTest::newRow("outside the client area")
         << "p 10 10, m -1014 -758" << -0.9 << -1.0 << false << true << -1014.0 << -758.0;
     // The coordinate difference does not fit an int.
-    QTest::newRow("full int range") << QString("p %1 %2, m %3 %4")
-                                           .arg(INT_MIN)
-                                           .arg(INT_MAX)
-                                           .arg(INT_MAX)
-                                           .arg(INT_MIN)
-                                    << kStartAzimuth + 4294967295.0 / 1024
-                                    << -4294967295.0 / 768 << false << true << double(INT_MAX)
-                                    << double(INT_MIN);
+    QTest::newRow("full int range")
+        << QString("p %1 %2, m %3 %4").arg(INT_MIN).arg(INT_MAX).arg(INT_MAX).arg(INT_MIN)
+        << kStartAzimuth + 4294967295.0 / 1024 << -4294967295.0 / 768 << false << true
+        << double(INT_MAX) << double(INT_MIN);
     QTest::newRow("a press while dragging starts afresh")
         << "p 0 0, m 100 0, p 1000 1000, m 1000 1000" << kStartAzimuth + 100.0 / 1024 << 0.0
         << false << true << 1000.0 << 1000.0;
     QTest::newRow("moves after release do nothing")
         << "p 0 0, m 1024 0, r, m 0 768" << 1.1 << 0.0 << true << false << 1024.0 << 0.0;
-    QTest::newRow("move without press") << "m 300 300" << kStartAzimuth << 0.0 << true << false
-                                        << 0.0 << 0.0;
+    QTest::newRow("move without press")
+        << "m 300 300" << kStartAzimuth << 0.0 << true << false << 0.0 << 0.0;
     QTest::newRow("press and release only")
         << "p 40 50, r" << kStartAzimuth << 0.0 << true << false << 40.0 << 50.0;
     QTest::newRow("move to the stored position")
         << "p 40 50, m 40 50" << kStartAzimuth << 0.0 << true << true << 40.0 << 50.0;
-    QTest::newRow("release while idle") << "r" << kStartAzimuth << 0.0 << true << false << 0.0
-                                        << 0.0;
+    QTest::newRow("release while idle")
+        << "r" << kStartAzimuth << 0.0 << true << false << 0.0 << 0.0;
 }
 
 void TestOrbit::drag() {

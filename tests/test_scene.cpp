@@ -17,6 +17,18 @@ using cm::GlPrimitive;
 using cm::RecordingGl;
 using V3 = std::array<float, 3>;
 
+// QCOMPARE lets floats differ by 1e-5 relative; the scene's coordinates are
+// rounded once to single, so they are checked bit for bit.
+#define COMPARE_EXACT(actual, expected)                                                            \
+    do {                                                                                           \
+        const float a_ = (actual), e_ = (expected);                                                \
+        QVERIFY2(std::bit_cast<std::uint32_t>(a_) == std::bit_cast<std::uint32_t>(e_),             \
+                 qPrintable(QString("%1 is %2, expected %3")                                       \
+                                .arg(#actual)                                                      \
+                                .arg(a_, 0, 'g', 9)                                                \
+                                .arg(e_, 0, 'g', 9)));                                             \
+    } while (false)
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -41,20 +53,29 @@ std::vector<float> Column(const std::vector<V3>& vs, int axis) {
     return out;
 }
 
-float Min(const std::vector<float>& v) { return *std::min_element(v.begin(), v.end()); }
-float Max(const std::vector<float>& v) { return *std::max_element(v.begin(), v.end()); }
+float Min(const std::vector<float>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
+float Max(const std::vector<float>& v) {
+    return *std::max_element(v.begin(), v.end());
+}
 
-char* Text(const V3& v) { return QTest::toString(QString("(%1, %2, %3)").arg(v[0], 0, 'g', 9).arg(v[1], 0, 'g', 9).arg(v[2], 0, 'g', 9)); }
+char* Text(const V3& v) {
+    return QTest::toString(
+        QString("(%1, %2, %3)").arg(v[0], 0, 'g', 9).arg(v[1], 0, 'g', 9).arg(v[2], 0, 'g', 9));
+}
 
 } // namespace
 
 namespace QTest {
-template <> char* toString(const V3& v) { return Text(v); }
+template <> char* toString(const V3& v) {
+    return Text(v);
+}
 } // namespace QTest
 
 class TestScene : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void primitives_data();
     void primitives();
     void boxFaceOrder();
@@ -91,8 +112,9 @@ void TestScene::primitives() {
     };
     const V3 white{1, 1, 1}, blue{0, 0, 1}, red{1, 0, 0}, black{0, 0, 0};
     const Expect expect[kPrimitiveCount] = {
-        {cm::gl::kPolygon, 360, white}, {cm::gl::kQuads, 24, blue},   {cm::gl::kQuads, 24, red},
-        {cm::gl::kPolygon, 360, black}, {cm::gl::kPolygon, 360, black}, {cm::gl::kPolygon, 360, black},
+        {cm::gl::kPolygon, 360, white}, {cm::gl::kQuads, 24, blue},
+        {cm::gl::kQuads, 24, red},      {cm::gl::kPolygon, 360, black},
+        {cm::gl::kPolygon, 360, black}, {cm::gl::kPolygon, 360, black},
         {cm::gl::kPolygon, 360, black}, {cm::gl::kLines, 30, black},
     };
     QCOMPARE(s.prims.size(), std::size_t(kPrimitiveCount));
@@ -113,8 +135,9 @@ void TestScene::primitives() {
     }
     // The line primitive: green support frame, then black brackets.
     const GlPrimitive& lines = s.prims[kLines];
+    const V3 green{0, 1, 0.5f};
     for (int v = 0; v < 30; ++v)
-        QCOMPARE(lines.colours[v], v < 6 ? V3{0, 1, 0.5f} : black);
+        QCOMPARE(lines.colours[v], v < 6 ? green : black);
     QCOMPARE(s.gl.count("color3f"), std::size_t(kPrimitiveCount + 1));
 
     // Nothing but primitives, and the one line width, is drawn.
@@ -131,9 +154,8 @@ void TestScene::primitives() {
 // sign of y, sign of z) for each corner, faces x+, x-, z+, z-, y+, y-.
 void TestScene::boxFaceOrder() {
     static const char* const kOrder[6][4] = {
-        {"+++", "++-", "+--", "+-+"}, {"-++", "-+-", "---", "--+"},
-        {"+++", "+-+", "--+", "-++"}, {"++-", "+--", "---", "-+-"},
-        {"+++", "++-", "-+-", "-++"}, {"+-+", "+--", "---", "--+"},
+        {"+++", "++-", "+--", "+-+"}, {"-++", "-+-", "---", "--+"}, {"+++", "+-+", "--+", "-++"},
+        {"++-", "+--", "---", "-+-"}, {"+++", "++-", "-+-", "-++"}, {"+-+", "+--", "---", "--+"},
     };
     const cm::ScenePoint p{0.3, -0.2, 1.1};
     const Scene s(p);
@@ -192,24 +214,23 @@ void TestScene::circles() {
 
     for (int i = 1; i <= 360; ++i) {
         const V3& v = vs[i - 1];
-        QCOMPARE(v[flatAxis], float(centre[flatAxis]));
+        COMPARE_EXACT(v[flatAxis], float(centre[flatAxis]));
         const double a = v[sinAxis] - centre[sinAxis];
         const double b = v[cosAxis] - centre[cosAxis];
         QVERIFY2(std::abs(std::hypot(a, b) - radius) < 1e-6, qPrintable(QString::number(i)));
         double degrees = std::atan2(a, b) * 180 / kPi;
-        if (degrees < 0.5)
-            degrees += 360;
+        if (degrees < 0.5) degrees += 360;
         QVERIFY2(std::abs(degrees - i) < 1e-4,
                  qPrintable(QString("vertex %1 at %2 degrees").arg(i).arg(degrees)));
     }
 
     const V3& last = vs[359];
-    QCOMPARE(last[cosAxis], float(centre[cosAxis] + radius));
+    COMPARE_EXACT(last[cosAxis], float(centre[cosAxis] + radius));
     // sin(2 pi) is not quite zero; for the disk, centred at 0, it stays visible.
     if (centre[sinAxis] == 0)
         QVERIFY(std::abs(last[sinAxis]) < 1e-18f);
     else
-        QCOMPARE(last[sinAxis], float(centre[sinAxis]));
+        COMPARE_EXACT(last[sinAxis], float(centre[sinAxis]));
     const V3& first = vs[0];
     QVERIFY(first[sinAxis] > last[sinAxis]);
     QVERIFY(first[cosAxis] < last[cosAxis]);
@@ -220,15 +241,15 @@ void TestScene::layoutAtPointXOne() {
     const Scene s({1.0, 0.0, 1.2});
 
     const auto& body = s.prims[kBody].vertices;
-    QCOMPARE(Min(Column(body, 0)), -1.0f);
-    QCOMPARE(Max(Column(body, 0)), 3.0f);
-    QCOMPARE(Min(Column(body, 1)), -1.0f);
-    QCOMPARE(Max(Column(body, 1)), 1.0f);
-    QCOMPARE(Min(Column(body, 2)), -0.5f);
-    QCOMPARE(Max(Column(body, 2)), 0.0f);
+    COMPARE_EXACT(Min(Column(body, 0)), -1.0f);
+    COMPARE_EXACT(Max(Column(body, 0)), 3.0f);
+    COMPARE_EXACT(Min(Column(body, 1)), -1.0f);
+    COMPARE_EXACT(Max(Column(body, 1)), 1.0f);
+    COMPARE_EXACT(Min(Column(body, 2)), -0.5f);
+    COMPARE_EXACT(Max(Column(body, 2)), 0.0f);
 
     for (const V3& v : s.prims[kDisk].vertices)
-        QCOMPARE(v[0], 1.0f);
+        COMPARE_EXACT(v[0], 1.0f);
 
     // Wheel centres from the extremes of each outline.
     const float wheelX[4] = {2.6f, -0.6f, -0.6f, 2.6f};
@@ -239,9 +260,9 @@ void TestScene::layoutAtPointXOne() {
         const auto xs = Column(vs, 0), zs = Column(vs, 2);
         centres[w] = {(Min(xs) + Max(xs)) / 2, vs[0][1], (Min(zs) + Max(zs)) / 2};
         QVERIFY(std::abs(centres[w][0] - wheelX[w]) < 1e-6f);
-        QCOMPARE(centres[w][1], wheelY[w]);
+        COMPARE_EXACT(centres[w][1], wheelY[w]);
         QVERIFY(std::abs(centres[w][2] + 1) < 1e-6f);
-        QCOMPARE(vs[359][0], wheelX[w]);
+        COMPARE_EXACT(vs[359][0], wheelX[w]);
     }
 
     const auto& lines = s.prims[kLines].vertices;
@@ -260,8 +281,8 @@ void TestScene::layoutAtPointXOne() {
         for (int v = 0; v < 6; ++v) {
             const V3& got = lines[6 + 6 * w + v];
             QVERIFY2(std::abs(got[0] - want[v][0]) < 1e-6f, QTest::toString(got));
-            QCOMPARE(got[1], want[v][1]);
-            QCOMPARE(got[2], want[v][2]);
+            COMPARE_EXACT(got[1], want[v][1]);
+            COMPARE_EXACT(got[2], want[v][2]);
         }
     }
 }
@@ -312,7 +333,7 @@ void TestScene::quantisedFarOut() {
     }
 
     for (const V3& v : s.prims[kDisk].vertices)
-        QCOMPARE(v[0], float(x));
+        COMPARE_EXACT(v[0], float(x));
     QCOMPARE(Column(s.prims[kDisk].vertices, 1), Column(home.prims[kDisk].vertices, 1));
     QCOMPARE(Column(s.prims[kDisk].vertices, 2), Column(home.prims[kDisk].vertices, 2));
 }
@@ -341,8 +362,7 @@ void TestScene::nonFinitePoint() {
         const bool yzFinite = i != kCube || (std::isfinite(y) && std::isfinite(z));
         for (const V3& v : s.prims[i].vertices) {
             QVERIFY2(!std::isfinite(v[0]), QTest::toString(v));
-            if (std::isnan(x))
-                QVERIFY(std::isnan(v[0]));
+            if (std::isnan(x)) QVERIFY(std::isnan(v[0]));
             QCOMPARE(std::isfinite(v[1]) && std::isfinite(v[2]), yzFinite);
         }
     }

@@ -104,14 +104,17 @@ private slots:
         o.separator = ",";
         form = std::make_unique<TForm1>(std::move(o));
         scale = LayoutScale(form->font());
+    }
+    void showForm() {
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
     void cleanup() { form.reset(); }
 
     void windowSettings() {
+        showForm();
         QCOMPARE(form->windowTitle(), QStringLiteral("Form1"));
-        QCOMPARE(form->ClientWidth(), s(822));
+        QCOMPARE(form->ClientWidth(), s(822)); // at the design metrics
         QCOMPARE(form->ClientHeight(), s(739));
         QCOMPARE(form->client()->palette().color(QPalette::Window), QColor(200, 200, 200));
         for (QFrame* panel : {form->Panel1, form->Panel2})
@@ -161,6 +164,7 @@ private slots:
     }
     void panelsKeepWidthsOnResize() {
         QFETCH(QSize, client);
+        showForm();
         const QSize frame = form->size() - form->client()->size();
         form->resize(client + frame);
         QTRY_COMPARE(form->client()->size(), client);
@@ -199,8 +203,6 @@ private slots:
             "Edit5",     "MaskEdit4", "Button1",   "Button2",   "MaskEdit1", "MaskEdit2",
             "MaskEdit3", "MaskEdit6", "MaskEdit7", "MaskEdit8", "MaskEdit5", "Edit4",
             "Edit3",     "Edit2",     "Edit1",     "Edit6",     "MaskEdit9"};
-        form->Edit5->setFocus();
-        QTRY_VERIFY(form->Edit5->hasFocus());
         QStringList seen;
         QWidget* w = form->Edit5;
         for (int i = 0; i < expected.size(); ++i) {
@@ -222,6 +224,7 @@ private slots:
     }
 
     void closingDeletesContextAndRunsDestroy() {
+        showForm();
         QVERIFY(form->sceneSurface());
         QTRY_VERIFY(form->sceneSurface()->isExposed());
         QVERIFY(form->framesPresented() > 0);

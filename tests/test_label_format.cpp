@@ -1,0 +1,81 @@
+#include <QtTest>
+
+#include <cfloat>
+#include <limits>
+
+#include "model/label_format.h"
+
+using cm::FormatLabelNumber;
+
+class TestLabelFormat : public QObject {
+    Q_OBJECT
+
+private slots:
+    void formats_data();
+    void formats();
+};
+
+void TestLabelFormat::formats_data() {
+    QTest::addColumn<long double>("value");
+    QTest::addColumn<QByteArray>("expected"); // ',' stands for the separator
+
+    const long double nan = std::numeric_limits<long double>::quiet_NaN();
+    const long double inf = std::numeric_limits<long double>::infinity();
+
+    struct Row {
+        const char* name;
+        long double value;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"zero", 0.0L, " 0,00"},
+        {"negative zero", -0.0L, " 0,00"},
+        {"tie rounds away from zero", 0.125L, " 0,13"},
+        {"negative tie rounds away from zero", -0.125L, "-0,13"},
+        {"small negative loses its sign", -0.004L, " 0,00"},
+        {"negative double 0.005", -0.005, "-0,01"},
+        // The 18-digit step decides these: exactly they lie below the tie.
+        {"18 digits carry to the tie", 0.12499999999999999999L, " 0,13"},
+        {"18 digits carry to 0.005", 0.004999999999999999999L, " 0,01"},
+        {"16 nines stay below the tie", 0.1249999999999999L, " 0,12"},
+        {"double 1.005 is below the tie", 1.005, " 1,00"},
+        {"typical coordinate", -0.13072872417272238, "-0,13"},
+        {"first tick", static_cast<long double>(0.025f), " 0,03"},
+        {"first negative tick", static_cast<long double>(-0.025f), "-0,03"},
+        {"end of the default run", 200.0129241943359375L, "200,01"},
+        {"hundred is longer than five", 100, "100,00"},
+        {"carry adds a digit", 99.999L, "100,00"},
+        {"negative long", -12345.678L, "-12345,68"},
+        // Ties at the 18th digit round to even.
+        {"18-digit tie down to even", 123456789012345678.5L, "123456789012345678,00"},
+        {"18-digit tie up to even", 123456789012345677.5L, "123456789012345678,00"},
+        {"largest fixed", 999999999999999999.0L, "999999999999999999,00"},
+        // From 1e18 on (after the 18-digit step) the exponent form.
+        {"rounds up into the exponent form", 999999999999999999.9375L, "1,00E+18"},
+        {"1e18", 1e18L, "1,00E+18"},
+        {"exponent mantissa half away", 1.005e18L, "1,01E+18"},
+        {"exponent mantissa carry", 9.995e18L, "1,00E+19"},
+        {"negative exponent form", -2.5e20L, "-2,50E+20"},
+        {"largest long double", LDBL_MAX, "1,19E+4932"},
+        {"smallest subnormal", -LDBL_TRUE_MIN, " 0,00"},
+        {"NaN", nan, "  NAN"},
+        {"negative NaN", -nan, "  NAN"},
+        {"infinity", inf, "  INF"},
+        {"negative infinity", -inf, " -INF"},
+    };
+    for (const Row& r : rows) QTest::newRow(r.name) << r.value << QByteArray(r.expected);
+}
+
+void TestLabelFormat::formats() {
+    QFETCH(long double, value);
+    QFETCH(QByteArray, expected);
+
+    // The width counts characters, so a two-byte separator pads the same.
+    for (const QByteArray sep : {QByteArray(","), QByteArray("."), QByteArray("\xD9\xAB")}) {
+        const std::string text = FormatLabelNumber(value, sep.toStdString());
+        QCOMPARE(QByteArray::fromStdString(text), QByteArray(expected).replace(',', sep));
+    }
+}
+
+QTEST_APPLESS_MAIN(TestLabelFormat)
+#include "test_label_format.moc"
