@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -77,6 +78,8 @@ TForm1::TForm1(Options options) : separator_(std::move(options.separator)) {
     Timer2->start();
 
     resize(Scaled(kDesignClientWidth, layoutScale_), Scaled(kDesignClientHeight, layoutScale_));
+    // The client area takes its size now, before the window is shown.
+    layout()->activate();
     layoutClient();
 
     handle([this] { FormCreate(); });

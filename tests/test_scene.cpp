@@ -60,16 +60,15 @@ float Max(const std::vector<float>& v) {
     return *std::max_element(v.begin(), v.end());
 }
 
-char* Text(const V3& v) {
-    return QTest::toString(
-        QString("(%1, %2, %3)").arg(v[0], 0, 'g', 9).arg(v[1], 0, 'g', 9).arg(v[2], 0, 'g', 9));
+QString Text(const V3& v) {
+    return QString("(%1, %2, %3)").arg(v[0], 0, 'g', 9).arg(v[1], 0, 'g', 9).arg(v[2], 0, 'g', 9);
 }
 
 } // namespace
 
 namespace QTest {
 template <> char* toString(const V3& v) {
-    return Text(v);
+    return toString(Text(v));
 }
 } // namespace QTest
 
@@ -280,7 +279,7 @@ void TestScene::layoutAtPointXOne() {
         const V3 want[6] = {a, b, b, c, c, a};
         for (int v = 0; v < 6; ++v) {
             const V3& got = lines[6 + 6 * w + v];
-            QVERIFY2(std::abs(got[0] - want[v][0]) < 1e-6f, QTest::toString(got));
+            QVERIFY2(std::abs(got[0] - want[v][0]) < 1e-6f, qPrintable(Text(got)));
             COMPARE_EXACT(got[1], want[v][1]);
             COMPARE_EXACT(got[2], want[v][2]);
         }
@@ -361,7 +360,7 @@ void TestScene::nonFinitePoint() {
     for (int i = 0; i < kPrimitiveCount; ++i) {
         const bool yzFinite = i != kCube || (std::isfinite(y) && std::isfinite(z));
         for (const V3& v : s.prims[i].vertices) {
-            QVERIFY2(!std::isfinite(v[0]), QTest::toString(v));
+            QVERIFY2(!std::isfinite(v[0]), qPrintable(Text(v)));
             if (std::isnan(x)) QVERIFY(std::isnan(v[0]));
             QCOMPARE(std::isfinite(v[1]) && std::isfinite(v[2]), yzFinite);
         }

@@ -1,0 +1,202 @@
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+
+#include "model/simulation.h"
+
+using namespace cm;
+
+namespace {
+
+// The layout's defaults as the frame reads them.
+Coefficients DefaultCoefficients() {
+    Coefficients c;
+    c.a1 = 4;
+    c.k1 = 2;
+    c.b1 = 1;
+    c.dt = 0.025;
+    c.a2 = 5;
+    c.k2 = 3;
+    c.b2 = 2;
+    return c;
+}
+
+PointParameters DefaultPoint() {
+    PointParameters p;
+    p.beta = 0.2L;
+    p.gamma = 1;
+    p.gammaP = 1;
+    return p;
+}
+
+// An expectation: "nan", "*" (not checked), a plain number (exact double) or
+// "~number" (to the digits given: within half a unit of the last one).
+void Check(const char* what, double actual, const QByteArray& expected) {
+    if (expected == "*") return;
+    if (expected == "nan") {
+        QVERIFY2(std::isnan(actual), what);
+        return;
+    }
+    const bool approximate = expected.startsWith('~');
+    const QByteArray number = approximate ? expected.mid(1) : expected;
+    const double value = number.toDouble();
+    if (!approximate) {
+        QVERIFY2(actual == value, QByteArray(what) + " = " + QByteArray::number(actual, 'g', 17));
+        return;
+    }
+    const qsizetype point = number.indexOf('.');
+    const int decimals = point < 0 ? 0 : int(number.size() - point - 1);
+    const double tolerance = 0.5 * std::pow(10.0, -decimals);
+    QVERIFY2(std::fabs(actual - value) <= tolerance,
+             QByteArray(what) + " = " + QByteArray::number(actual, 'g', 17));
+}
+
+const float kFirstTick = 0.025f; // 0.02500000037252903
+
+} // namespace
+
+class TestSimulation : public QObject {
+    Q_OBJECT
+
+private slots:
+    void lawsAndPoint_data();
+    void lawsAndPoint();
+    void turnKeepsDistanceFromPivot();
+    void keepsExtendedRangeAndPrecision();
+    void clock_data();
+    void clock();
+};
+
+void TestSimulation::lawsAndPoint_data() {
+    QTest::addColumn<float>("t");
+    QTest::addColumn<double>("a1");
+    QTest::addColumn<double>("b1");
+    QTest::addColumn<double>("a2");
+    QTest::addColumn<long double>("gamma");
+    QTest::addColumn<QByteArrayList>("expected"); // F1 F2 pointX pointY pointZ
+
+    const auto row = [](const char* name, float t, double a1, double b1, double a2,
+                        long double gamma, const char* expected) {
+        QTest::newRow(name) << t << a1 << b1 << a2 << gamma << QByteArray(expected).split(' ');
+    };
+    row("defaults at t=0", 0, 4, 1, 5, 1, "1 4 1 ~-0.1307287 ~0.8486395");
+    row("defaults after one tick", kFirstTick, 4, 1, 5, 1,
+        "~1.0999583 ~3.9980262 ~1.0999583 ~-0.1310272 ~0.8488978");
+    row("gamma 2", 0, 4, 1, 5, 2, "1 4 1 ~0.6260738 ~0.1949959");
+    row("a1 zero leaves the point unturned", kFirstTick, 0, 1, 5, 1, "* 0 * 0.2 1");
+    row("a1 zero later on", 137.5f, 0, 1, 5, 2, "* 0 * 0.2 2");
+    row("b1 zero at t=0", 0, 4, 0, 5, 1, "nan 4 nan ~-0.1307287 ~0.8486395");
+    row("b1 zero after one tick", kFirstTick, 4, 0, 5, 1,
+        "nan ~3.9980262 nan ~-0.1310272 ~0.8488978");
+    row("a2 zero at t=0", 0, 4, 1, 0, 1, "1 nan 1 nan nan");
+    row("a2 zero after one tick", kFirstTick, 4, 1, 0, 1, "~1.0999583 nan ~1.0999583 nan nan");
+}
+
+void TestSimulation::lawsAndPoint() {
+    QFETCH(float, t);
+    QFETCH(double, a1);
+    QFETCH(double, b1);
+    QFETCH(double, a2);
+    QFETCH(long double, gamma);
+    QFETCH(QByteArrayList, expected);
+
+    Coefficients c = DefaultCoefficients();
+    c.a1 = a1;
+    c.b1 = b1;
+    c.a2 = a2;
+    PointParameters p = DefaultPoint();
+    p.gamma = gamma;
+
+    const Laws laws = EvaluateLaws(t, c);
+    const TrackedPoint point = UpdateTrackedPoint(laws, p);
+    Check("F1", laws.F1, expected[0]);
+    Check("F2", laws.F2, expected[1]);
+    Check("pointX", point.x, expected[2]);
+    Check("pointY", point.y, expected[3]);
+    Check("pointZ", point.z, expected[4]);
+}
+
+void TestSimulation::turnKeepsDistanceFromPivot() {
+    const Coefficients c = DefaultCoefficients();
+    PointParameters p = DefaultPoint();
+    p.gamma = 2;
+    for (const float t : {0.0f, kFirstTick, 1.3f, 77.7f, 199.99f}) {
+        const TrackedPoint point = UpdateTrackedPoint(EvaluateLaws(t, c), p);
+        const double distance = std::hypot(point.y - 0.0, point.z - 1.0);
+        QVERIFY2(std::fabs(distance - std::sqrt(1.04)) < 1e-15, QByteArray::number(t));
+    }
+}
+
+void TestSimulation::keepsExtendedRangeAndPrecision() {
+    // k1*t is far below the double range before /b1 brings it back.
+    Coefficients c = DefaultCoefficients();
+    c.k1 = 1e-300;
+    c.b1 = 1e-300;
+    c.b2 = 1;
+    const float t = 1e-30f;
+    const Laws laws = EvaluateLaws(t, c);
+    QVERIFY2(std::fabs(laws.F1 / double(t) - 1) < 1e-15, QByteArray::number(laws.F1));
+
+    // The point parameters enter unrounded: 1 + 2^-60 is no double.
+    PointParameters p = DefaultPoint();
+    p.alpha = 1 + std::ldexp(1.0L, -60);
+    const TrackedPoint point = UpdateTrackedPoint(Laws{-1, 0}, p);
+    QVERIFY2(point.x == std::ldexp(1.0, -60), QByteArray::number(point.x, 'g', 17));
+}
+
+void TestSimulation::clock_data() {
+    QTest::addColumn<float>("start");
+    QTest::addColumn<long double>("duration");
+    QTest::addColumn<double>("dt");
+    QTest::addColumn<int>("maxTicks");
+    QTest::addColumn<float>("end");
+    QTest::addColumn<int>("advances"); // -1: not checked
+
+    const long double nan = std::numeric_limits<long double>::quiet_NaN();
+    QTest::newRow("default run") << 0.0f << 200.0L << 0.025 << 100000 << 200.0129241943359375f
+                                 << 8001;
+    QTest::newRow("step stalls at 2^19") << 0.0f << 1e9L << 0.025 << 100000000 << 524288.0f << -1;
+    QTest::newRow("tiny step stalls at 2^-5") << 0.0f << 1.0L << 1e-9 << 100000000 << 0.03125f
+                                              << -1;
+    QTest::newRow("duration zero") << 0.0f << 0.0L << 0.025 << 10 << 0.0f << 0;
+    QTest::newRow("negative duration") << 0.0f << -5.0L << 0.025 << 10 << 0.0f << 0;
+    QTest::newRow("duration equal to t") << 0.5f << 0.5L << 0.025 << 10 << 0.5f << 0;
+    QTest::newRow("NaN duration") << 0.0f << nan << 0.025 << 10 << 0.0f << 0;
+    // Above t only once t is widened: a compare in single precision stops here.
+    QTest::newRow("duration a hair above t")
+        << 0.1f << static_cast<long double>(0.1f) + std::ldexp(1.0L, -70) << 0.025 << 10
+        << 0.125f << 1;
+    QTest::newRow("negative step") << 0.0f << 200.0L << -0.025 << 1 << -0.025f << 1;
+    // 1 + 2^-24 + 2^-60 is just above the midpoint of two floats; a sum in
+    // double would land on the midpoint and round to even, down to 1.
+    QTest::newRow("sum kept in extended precision")
+        << 1.0f << 2.0L << 0x1p-24 + 0x1p-60 << 1 << 1.0f + 0x1p-23f << 1;
+    QTest::newRow("sum beyond the float range")
+        << 3e38f << 1e39L << 1e38 << 10 << std::numeric_limits<float>::infinity() << 1;
+}
+
+void TestSimulation::clock() {
+    QFETCH(float, start);
+    QFETCH(long double, duration);
+    QFETCH(double, dt);
+    QFETCH(int, maxTicks);
+    QFETCH(float, end);
+    QFETCH(int, advances);
+
+    // Tick until t stops changing: from then on every tick leaves it alone.
+    float t = start;
+    int moved = 0;
+    for (int tick = 0; tick < maxTicks; ++tick) {
+        const float next = AdvanceClock(t, duration, dt);
+        if (next == t) break;
+        t = next;
+        ++moved;
+    }
+    // Exact: QCOMPARE would compare floats fuzzily.
+    QVERIFY2(t == end, QByteArray::number(t, 'g', 12) + " after " + QByteArray::number(moved));
+    if (advances >= 0) QCOMPARE(moved, advances);
+}
+
+QTEST_APPLESS_MAIN(TestSimulation)
+#include "test_simulation.moc"
