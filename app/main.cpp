@@ -1,34 +1,3 @@
-#include "app/app_title.h"
-#include "app/form1.h"
-#include "app/fp_environment.h"
+#include "app/program.h"
 
-#include <QApplication>
-
-#include <clocale>
-#include <cstdio>
-#include <cstdlib>
-
-int main(int argc, char** argv) {
-    // Every arithmetic fault must yield an infinity or a NaN and never a trap;
-    // the platform starts processes that way, and nothing here may change it.
-    if (!cm::FloatingPointEnvironmentIsExpected()) {
-        std::fprintf(stderr, "composite-motion: unexpected floating-point environment: %s\n",
-                     cm::DescribeFloatingPointEnvironment().c_str());
-        std::abort();
-    }
-
-    const std::string title = cm::ApplicationTitle(argc > 0 ? argv[0] : "composite-motion");
-    QApplication app(argc, argv);
-    // QApplication sets the C library's locale from the environment; nothing
-    // of ours reads or writes numbers through it, and it stays that way.
-    std::setlocale(LC_NUMERIC, "C");
-    QApplication::setApplicationName(QString::fromStdString(title));
-
-    cm::TForm1::Options options;
-    options.applicationTitle = QString::fromStdString(title);
-    options.separator = cm::ReadDecimalSeparator();
-    cm::TForm1 form(std::move(options));
-    form.show();
-    QApplication::exec();
-    return 0;
-}
+int main(int argc, char** argv) { return cm::RunProgram(argc, argv); }

@@ -71,7 +71,7 @@ void TestLabelFormat::formats() {
     QFETCH(QByteArray, expected);
 
     // The width counts characters, so a two-byte separator pads the same.
-    for (const QByteArray sep : {QByteArray(","), QByteArray("."), QByteArray("\xD9\xAB")}) {
+    for (const QByteArray& sep : {QByteArray(","), QByteArray("."), QByteArray("\xD9\xAB")}) {
         const std::string text = FormatLabelNumber(value, sep.toStdString());
         QCOMPARE(QByteArray::fromStdString(text), QByteArray(expected).replace(',', sep));
     }

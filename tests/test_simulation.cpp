@@ -165,7 +165,7 @@ void TestSimulation::clock_data() {
     QTest::newRow("NaN duration") << 0.0f << nan << 0.025 << 10 << 0.0f << 0;
     // Above t only once t is widened: a compare in single precision stops here.
     QTest::newRow("duration a hair above t")
-        << 0.1f << static_cast<long double>(0.1f) + std::ldexp(1.0L, -70) << 0.025 << 10
+        << 0.1f << static_cast<long double>(0.1f) + std::ldexp(1.0L, -60) << 0.025 << 10
         << 0.125f << 1;
     QTest::newRow("negative step") << 0.0f << 200.0L << -0.025 << 1 << -0.025f << 1;
     // 1 + 2^-24 + 2^-60 is just above the midpoint of two floats; a sum in

@@ -1,0 +1,41 @@
+#include "app/program.h"
+
+#include "app/app_title.h"
+#include "app/form1.h"
+#include "app/fp_environment.h"
+
+#include <QApplication>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+
+namespace cm {
+
+int RunProgram(int argc, char** argv, const std::function<void(TForm1&)>& instrument) {
+    // Every arithmetic fault must yield an infinity or a NaN and never a trap;
+    // the platform starts processes that way, and nothing here may change it.
+    if (!FloatingPointEnvironmentIsExpected()) {
+        std::fprintf(stderr, "composite-motion: unexpected floating-point environment: %s\n",
+                     DescribeFloatingPointEnvironment().c_str());
+        std::abort();
+    }
+
+    const std::string title = ApplicationTitle(argc > 0 ? argv[0] : "composite-motion");
+    QApplication app(argc, argv);
+    // QApplication sets the C library's locale from the environment; nothing
+    // of ours reads or writes numbers through it, and it stays that way.
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setApplicationName(QString::fromStdString(title));
+
+    TForm1::Options options;
+    options.applicationTitle = QString::fromStdString(title);
+    options.separator = ReadDecimalSeparator();
+    TForm1 form(std::move(options));
+    if (instrument) instrument(form);
+    form.show();
+    QApplication::exec();
+    return 0;
+}
+
+} // namespace cm
