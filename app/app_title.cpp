@@ -6,7 +6,8 @@ std::string ApplicationTitle(std::string_view executablePath) {
     std::string_view name = executablePath;
     if (const size_t slash = name.rfind('/'); slash != std::string_view::npos)
         name.remove_prefix(slash + 1);
-    if (const size_t dot = name.find('.'); dot != std::string_view::npos) name = name.substr(0, dot);
+    if (const size_t dot = name.find('.'); dot != std::string_view::npos)
+        name = name.substr(0, dot);
 
     std::string title(name);
     for (size_t i = 1; i < title.size(); ++i)

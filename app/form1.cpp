@@ -23,6 +23,7 @@ namespace cm {
 
 namespace {
 constexpr int kTickMs = 25;
+constexpr int kCoalesceMs = kTickMs / 2;
 const QColor kScrollBarGrey(200, 200, 200);
 } // namespace
 
@@ -293,10 +294,18 @@ void TForm1::FormPaint() {
     }
     viewScale_ = kViewScale;
     const FrameInputs in = currentFrameInputs();
-    // Both timers ask for a frame every 25 ms; a picture identical to the one
-    // on screen is not drawn again.
-    if (!pictureStale_ && in == lastPresented_) return;
+    if (!pictureStale_) {
+        // Both timers ask for a frame every 25 ms; a picture identical to the
+        // one on screen is not drawn again.
+        if (in == lastPresented_) return;
+        // The two requests of one 25 ms slot come close together; a change
+        // that arrives just after a frame was presented (a drag between the
+        // clock's frame and the redraw) is shown by the next slot's frame
+        // rather than doubling the frame rate.
+        if (sincePresent_.isValid() && sincePresent_.elapsed() < kCoalesceMs) return;
+    }
     DrawFrame(*gl_, in);
+    sincePresent_.start();
     lastPresented_ = in;
     pictureStale_ = false;
     ++framesPresented_;

@@ -8,6 +8,7 @@
 #include "render/camera.h"
 #include "render/frame.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <functional>
@@ -170,6 +171,7 @@ private:
     double layoutScale_ = 1;
 
     FrameInputs lastPresented_;
+    QElapsedTimer sincePresent_;
     bool pictureStale_ = true;
     long long clockTicks_ = 0;
     long long framesPresented_ = 0;

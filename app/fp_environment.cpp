@@ -10,7 +10,8 @@ namespace {
 [[maybe_unused]] std::string Hex(std::uint32_t value, int digits) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string text = "0x";
-    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) text += kHex[(value >> shift) & 0xFU];
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+        text += kHex[(value >> shift) & 0xFU];
     return text;
 }
 

@@ -155,6 +155,10 @@ void BuildLayout(QWidget* client, double scale) {
             break;
         case K::Label:
             w = new QLabel(text, parent);
+            // Painted over the panel's own colour, so that the labels that
+            // change on every tick repaint themselves alone and not the group
+            // box and panel behind them.
+            w->setAutoFillBackground(true);
             break;
         case K::Edit:
             w = new QLineEdit(text, parent);

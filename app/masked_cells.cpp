@@ -5,7 +5,9 @@
 namespace cm {
 
 namespace {
-bool IsDigit(char32_t ch) { return ch >= U'0' && ch <= U'9'; }
+bool IsDigit(char32_t ch) {
+    return ch >= U'0' && ch <= U'9';
+}
 } // namespace
 
 MaskedCells::MaskedCells(std::u32string_view text) {
@@ -33,7 +35,8 @@ void MaskedCells::select(int start, int length) {
 
 void MaskedCells::blankSelection() {
     if (selLength_ == 0) return;
-    for (int i = selStart_; i < selStart_ + selLength_; ++i) cells_[static_cast<size_t>(i)] = kBlank;
+    for (int i = selStart_; i < selStart_ + selLength_; ++i)
+        cells_[static_cast<size_t>(i)] = kBlank;
     caret_ = selStart_;
     selLength_ = 0;
 }
@@ -80,14 +83,16 @@ void MaskedCells::backspace() {
 
 std::u32string MaskedCells::display() const {
     std::u32string shown;
-    for (const char32_t ch : cells_) shown += ch == kBlank ? U'_' : ch;
+    for (const char32_t ch : cells_)
+        shown += ch == kBlank ? U'_' : ch;
     return shown;
 }
 
 std::u32string MaskedFieldText(const MaskedCells& cells) {
     std::u32string text;
     int i = 0;
-    while (i < MaskedCells::kCells && cells.cell(i) == MaskedCells::kBlank) ++i;
+    while (i < MaskedCells::kCells && cells.cell(i) == MaskedCells::kBlank)
+        ++i;
     for (; i < MaskedCells::kCells; ++i)
         text += cells.cell(i) == MaskedCells::kBlank ? U' ' : cells.cell(i);
     if (text.size() < static_cast<size_t>(MaskedCells::kCells))

@@ -27,7 +27,8 @@ long double Pow10(unsigned k) {
     for (unsigned left = k; left > 0;) {
         const unsigned step = left < 13 ? left : 13;
         std::uint64_t factor = 1;
-        for (unsigned i = 0; i < step; ++i) factor *= 5;
+        for (unsigned i = 0; i < step; ++i)
+            factor *= 5;
         std::uint64_t carry = 0;
         for (auto& limb : limbs) {
             const std::uint64_t p = limb * factor + carry;
@@ -41,17 +42,19 @@ long double Pow10(unsigned k) {
     const auto bitAt = [&](long long i) -> std::uint64_t {
         return (limbs[static_cast<size_t>(i / 32)] >> (i % 32)) & 1U;
     };
-    const long long bits = static_cast<long long>(limbs.size() - 1) * 32 +
-                           (32 - __builtin_clz(limbs.back()));
+    const long long bits =
+        static_cast<long long>(limbs.size() - 1) * 32 + (32 - __builtin_clz(limbs.back()));
     // Keep the top 64 bits of 5^k; round the rest off to nearest, ties to even.
     const long long dropped = bits > 64 ? bits - 64 : 0;
     std::uint64_t mantissa = 0;
-    for (long long i = bits - 1; i >= dropped; --i) mantissa = (mantissa << 1) | bitAt(i);
+    for (long long i = bits - 1; i >= dropped; --i)
+        mantissa = (mantissa << 1) | bitAt(i);
     long long exp2 = static_cast<long long>(k) + dropped;
     if (dropped > 0 && bitAt(dropped - 1) != 0) {
         bool above = (mantissa & 1U) != 0; // a tie rounds up only to reach even
         const long long below = dropped - 1;
-        for (long long w = 0; w < below / 32 && !above; ++w) above = limbs[static_cast<size_t>(w)] != 0;
+        for (long long w = 0; w < below / 32 && !above; ++w)
+            above = limbs[static_cast<size_t>(w)] != 0;
         const std::uint32_t partMask = (std::uint32_t{1} << (below % 32)) - 1;
         if ((limbs[static_cast<size_t>(below / 32)] & partMask) != 0) above = true;
         if (above && ++mantissa == 0) { // carried out of 64 bits
@@ -62,7 +65,9 @@ long double Pow10(unsigned k) {
     return std::ldexp(static_cast<long double>(mantissa), static_cast<int>(exp2));
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 } // namespace
 
@@ -71,7 +76,8 @@ long double ParseNumber(std::string_view text, std::string_view separator) {
     const size_t n = text.size();
     size_t i = 0;
 
-    while (i < n && text[i] == ' ') ++i;
+    while (i < n && text[i] == ' ')
+        ++i;
 
     bool negative = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) {
@@ -115,7 +121,8 @@ long double ParseNumber(std::string_view text, std::string_view separator) {
         if (expNegative) exponent = -exponent;
     }
 
-    while (i < n && text[i] == ' ') ++i;
+    while (i < n && text[i] == ' ')
+        ++i;
     if (i != n) throw fail();
 
     // More mantissa digits than a long double's range can hold.

@@ -15,6 +15,7 @@ struct MeasureOptions {
     double quitAt = 35;   // seconds after start-up
     double pauseAt = -1;  // seconds; < 0: never
     bool orbit = false;   // turn the camera a little on every tick
+    bool runOver = false; // start with a run length of 0: the run is over at once
     QString statsFile;    // one line a second: monotonic seconds, ticks, frames
 };
 
@@ -33,6 +34,8 @@ inline MeasureOptions ParseMeasureOptions(const QStringList& args) {
             o.quitAt = next().toDouble();
         } else if (a == "--pause-at") {
             o.pauseAt = next().toDouble();
+        } else if (a == "--run-over") {
+            o.runOver = true;
         } else if (a == "--orbit") {
             o.orbit = true;
         } else if (a == "--stats") {

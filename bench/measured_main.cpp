@@ -8,6 +8,7 @@
 #include "bench/measure_options.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -42,9 +43,10 @@ int main(int argc, char** argv) {
                 ++x;
             });
         }
+        if (opt.runOver) form.Edit5->setText(QStringLiteral("0"));
         if (opt.pauseAt >= 0)
             QTimer::singleShot(int(opt.pauseAt * 1000), &form, [&form] { form.Button1->click(); });
-        QTimer::singleShot(int(opt.quitAt * 1000), &form, [&form] {
+        QTimer::singleShot(int(opt.quitAt * 1000), &form, [&form, &log] {
             log->sample(form.clockTicks(), form.framesPresented());
             form.close();
         });

@@ -34,7 +34,8 @@ Decimal ExactDecimal(long double magnitude) {
 
     constexpr std::uint64_t kBase = 1000000000;
     std::vector<std::uint64_t> limbs; // little-endian, each below kBase
-    for (std::uint64_t rest = m; rest != 0; rest /= kBase) limbs.push_back(rest % kBase);
+    for (std::uint64_t rest = m; rest != 0; rest /= kBase)
+        limbs.push_back(rest % kBase);
 
     const auto multiply = [&](std::uint64_t factor) {
         std::uint64_t carry = 0;
@@ -43,7 +44,8 @@ Decimal ExactDecimal(long double magnitude) {
             limb = p % kBase;
             carry = p / kBase;
         }
-        for (; carry != 0; carry /= kBase) limbs.push_back(carry % kBase);
+        for (; carry != 0; carry /= kBase)
+            limbs.push_back(carry % kBase);
     };
     // Factors stay below 2^31 so that limb * factor + carry fits 64 bits.
     const bool binary = e2 >= 0;
@@ -52,7 +54,8 @@ Decimal ExactDecimal(long double magnitude) {
     for (long long left = binary ? e2 : -e2; left > 0;) {
         const int step = left < chunk ? static_cast<int>(left) : chunk;
         std::uint64_t factor = 1;
-        for (int i = 0; i < step; ++i) factor *= base;
+        for (int i = 0; i < step; ++i)
+            factor *= base;
         multiply(factor);
         left -= step;
     }
@@ -131,32 +134,30 @@ std::string FormatLabelNumber(long double value, std::string_view separator) {
             ++exponent;
         }
         std::string exponentText = std::to_string(exponent);
-        if (exponentText.size() < 2) exponentText.insert(0, "0");
+        if (exponentText.size() < 2) exponentText.insert(0, 1, '0');
         body = mantissa.substr(0, 1) + std::string(separator) + mantissa.substr(1) + "E+" +
                exponentText;
     } else {
-        // Two decimals, half away from zero on the magnitude.
-        std::string digits = d.digits;
-        long long fraction = d.fractionDigits;
-        if (fraction < 2) {
-            digits.append(static_cast<size_t>(2 - fraction), '0');
-        } else if (fraction > 2) {
-            if (static_cast<long long>(digits.size()) < fraction + 1)
-                digits.insert(0, static_cast<size_t>(fraction + 1) - digits.size(), '0');
-            const size_t keep = digits.size() - static_cast<size_t>(fraction - 2);
-            const bool up = digits[keep] >= '5';
-            digits.resize(keep);
-            if (up) Increment(digits);
-        }
-        const size_t firstNonZero = digits.find_first_not_of('0');
-        zero = firstNonZero == std::string::npos;
-        std::string integerPart = digits.substr(0, digits.size() - 2);
-        integerPart.erase(0, integerPart.find_first_not_of('0'));
-        if (integerPart.empty()) integerPart = "0";
-        body = integerPart + std::string(separator) + digits.substr(digits.size() - 2);
+        // Two decimals, half away from zero on the magnitude: keep the digits
+        // from the highest integer place (at least the units) down to 10^-2,
+        // then let the 10^-3 digit decide.
+        const auto digitAt = [&](long long power) {
+            const long long index =
+                static_cast<long long>(d.digits.size()) - 1 - (power + d.fractionDigits);
+            return index >= 0 && index < static_cast<long long>(d.digits.size())
+                       ? d.digits[static_cast<size_t>(index)]
+                       : '0';
+        };
+        std::string kept;
+        for (long long power = integerDigits > 1 ? integerDigits - 1 : 0; power >= -2; --power)
+            kept += digitAt(power);
+        if (digitAt(-3) >= '5') Increment(kept);
+        zero = kept.find_first_not_of('0') == std::string::npos;
+        const size_t integerEnd = kept.size() - 2;
+        body = kept.substr(0, integerEnd) + std::string(separator) + kept.substr(integerEnd);
     }
 
-    if (std::signbit(value) && !zero) body.insert(0, "-");
+    if (std::signbit(value) && !zero) body.insert(0, 1, '-');
     const size_t width = CharacterCount(body);
     if (width < static_cast<size_t>(kMinWidth))
         body.insert(0, static_cast<size_t>(kMinWidth) - width, ' ');

@@ -8,7 +8,7 @@ PointParameters ReadParameterSet(const FieldReader& read, const std::string& sep
                                  Coefficients& stored) {
     // Where each coefficient field is stored, in read order (a1 .. b2).
     static constexpr double Coefficients::*kCoefficient[] = {
-        &Coefficients::a1, &Coefficients::k1,  &Coefficients::b1, &Coefficients::dt,
+        &Coefficients::a1,  &Coefficients::k1, &Coefficients::b1, &Coefficients::dt,
         &Coefficients::fi0, &Coefficients::a2, &Coefficients::k2, &Coefficients::b2};
     static constexpr long double PointParameters::*kPoint[] = {
         &PointParameters::alpha, &PointParameters::beta, &PointParameters::betaP,

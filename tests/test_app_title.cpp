@@ -5,7 +5,7 @@
 class TestAppTitle : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void title_data();
     void title();
     void reportFullStop_data();
@@ -16,19 +16,19 @@ void TestAppTitle::title_data() {
     QTest::addColumn<QByteArray>("path");
     QTest::addColumn<QByteArray>("expected");
 
-    QTest::newRow("directory and extension go") << QByteArray("/usr/bin/Composite-Motion.bin")
-                                                << QByteArray("Composite-motion");
-    QTest::newRow("first character kept as it is") << QByteArray("composite-motion")
-                                                   << QByteArray("composite-motion");
+    QTest::newRow("directory and extension go")
+        << QByteArray("/usr/bin/Composite-Motion.bin") << QByteArray("Composite-motion");
+    QTest::newRow("first character kept as it is")
+        << QByteArray("composite-motion") << QByteArray("composite-motion");
     QTest::newRow("all capitals") << QByteArray("/opt/PROJECT1.EXE") << QByteArray("Project1");
-    QTest::newRow("cut at the first full stop") << QByteArray("./Name.tar.gz")
-                                                << QByteArray("Name");
-    QTest::newRow("full stop in a directory") << QByteArray("/a.b/CMotion")
-                                              << QByteArray("Cmotion");
+    QTest::newRow("cut at the first full stop")
+        << QByteArray("./Name.tar.gz") << QByteArray("Name");
+    QTest::newRow("full stop in a directory")
+        << QByteArray("/a.b/CMotion") << QByteArray("Cmotion");
     QTest::newRow("name starting with a full stop") << QByteArray("/x/.Hidden") << QByteArray("");
     // Only ASCII letters are lowered; other UTF-8 stays as it is.
-    QTest::newRow("non-ASCII letters") << QByteArray("/x/\xC3\x84RGER\xC3\x84")
-                                       << QByteArray("\xC3\x84rger\xC3\x84");
+    QTest::newRow("non-ASCII letters")
+        << QByteArray("/x/\xC3\x84RGER\xC3\x84") << QByteArray("\xC3\x84rger\xC3\x84");
 }
 
 void TestAppTitle::title() {

@@ -97,6 +97,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         // Timer ticks: the clock tick advances t, so its picture changes.
         gl->clearCalls();
+        QTest::qSleep(30); // the next 25 ms slot
         form->Timer1Timer();
         QCOMPARE(bracketedFrames(), 1);
         QCOMPARE(form->Label8->text(), QStringLiteral(" 0,03"));
@@ -104,10 +105,15 @@ private slots:
         gl->clearCalls();
         form->Timer2Timer();
         QCOMPARE(bracketedFrames(), 0);
-        // ...but a camera move shows in the very next frame.
+        // ...and a camera move right after a frame waits for the next slot's
+        // request rather than drawing a second frame in the same slot...
         form->FormMouseDown(300, 300);
         form->FormMouseMove(310, 300);
         form->FormMouseUp(310, 300);
+        form->Timer2Timer();
+        QCOMPARE(bracketedFrames(), 0);
+        // ...which shows it.
+        QTest::qSleep(30);
         form->Timer2Timer();
         QCOMPARE(bracketedFrames(), 1);
         // A resize always draws.
@@ -140,6 +146,7 @@ private slots:
         QCOMPARE(form->state().coefficients.b2, 2.0);
         // Corrected: the next frame runs to its end.
         form->MaskEdit7->setLayoutText(QStringLiteral("3 "));
+        QTest::qSleep(30);
         form->FormPaint();
         QCOMPARE(bracketedFrames(), 1);
         QCOMPARE(form->state().coefficients.b2, 9.0);

@@ -15,7 +15,7 @@ using cm::FloatingPointEnvironmentIsExpected;
 class TestFpEnvironment : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void processStartsAsExpected();
     void roundingModeIsChecked();
 #if defined(__x86_64__)

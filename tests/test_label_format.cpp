@@ -10,7 +10,7 @@ using cm::FormatLabelNumber;
 class TestLabelFormat : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void formats_data();
     void formats();
 };
@@ -63,7 +63,8 @@ void TestLabelFormat::formats_data() {
         {"infinity", inf, "  INF"},
         {"negative infinity", -inf, " -INF"},
     };
-    for (const Row& r : rows) QTest::newRow(r.name) << r.value << QByteArray(r.expected);
+    for (const Row& r : rows)
+        QTest::newRow(r.name) << r.value << QByteArray(r.expected);
 }
 
 void TestLabelFormat::formats() {

@@ -21,7 +21,7 @@ std::u32string ToU32(const QString& s) {
 class TestMaskedCells : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void edits_data();
     void edits();
 };
@@ -59,8 +59,8 @@ void TestMaskedCells::edits_data() {
     row("digit types over the comma", ",2", {"type:0"}, "02", "02", 1, "y");
     row("digit over a selection blanks it", "12", {"select:0,2", "type:5"}, "5_", "5 ", 1, "y");
     row("selection of the second cell", "12", {"select:1,1", "type:7"}, "17", "17", 2, "y");
-    row("refused key keeps the selection", "12", {"select:0,2", "type:x", "type:3"}, "3_", "3 ",
-        1, "ny");
+    row("refused key keeps the selection", "12", {"select:0,2", "type:x", "type:3"}, "3_", "3 ", 1,
+        "ny");
     // Pasting and dropping.
     row("pasted non-digit leaves a blank", "12", {"paste:3x"}, "3_", "3 ", 2, "");
     row("pasted leading non-digit", "12", {"paste:x3"}, "_3", " 3", 2, "");

@@ -25,14 +25,16 @@ QByteArray Show(long double v) {
     return buf;
 }
 
-std::string Std(const QByteArray& b) { return std::string(b.constData(), size_t(b.size())); }
+std::string Std(const QByteArray& b) {
+    return std::string(b.constData(), size_t(b.size()));
+}
 
 } // namespace
 
 class TestNumberParser : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void reads_data();
     void reads();
     void rejects_data();
@@ -84,7 +86,10 @@ void TestNumberParser::reads_data() {
 
     // A separator of several bytes, as some locales have (U+066B).
     const QByteArray arabic = "\xD9\xAB";
-    QTest::newRow("two-byte separator") << arabic << QByteArray("-1\xD9\xAB" "5") << -1.5L;
+    QTest::newRow("two-byte separator") << arabic
+                                        << QByteArray("-1\xD9\xAB"
+                                                      "5")
+                                        << -1.5L;
     QTest::newRow("two-byte lone separator") << arabic << arabic << 0.0L;
 }
 
@@ -127,6 +132,7 @@ void TestNumberParser::rejects_data() {
         {"exponent two signs", "1E+-5"},
         {"digit after the 500 cut", "1E5000"},
         {"negative digit after the cut", "1E-5000"},
+        {"zero with a digit after the cut", "0E5000"},
         {"overflow of extended", "1E4999"},
         {"just beyond the largest", "2E4932"},
         {"trailing letter", "12a"},
@@ -143,7 +149,9 @@ void TestNumberParser::rejects_data() {
     // Only the locale's separator counts.
     QTest::newRow("comma under point") << QByteArray(".") << QByteArray("0,025");
     QTest::newRow("point under comma") << QByteArray(",") << QByteArray("0.025");
-    QTest::newRow("half a two-byte separator") << QByteArray("\xD9\xAB") << QByteArray("1\xD9" "5");
+    QTest::newRow("half a two-byte separator") << QByteArray("\xD9\xAB")
+                                               << QByteArray("1\xD9"
+                                                             "5");
     QTest::newRow("comma under two-byte") << QByteArray("\xD9\xAB") << QByteArray("1,5");
     // Mantissa digits beyond the range of extended precision.
     QTest::newRow("5000 nines") << QByteArray(",") << QByteArray(5000, '9');

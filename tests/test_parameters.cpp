@@ -15,7 +15,7 @@ namespace {
 // MaskedFieldText, and a log of what the frame read.
 struct Fields {
     std::array<std::string, kFieldCount> text{" 4", " 2", "1 ", "0,025", "0 ", " 5", "3 ",
-                                              "2 ", " 0", ",2",  "0",  " 1", " 1"};
+                                              "2 ", " 0", ",2", "0",     " 1", " 1"};
     std::vector<Field> reads;
 
     FieldReader reader() {
@@ -48,7 +48,7 @@ Coefficients PreviousFrame() {
 class TestParameters : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void readsDefaultsInOrder();
     void stopsAtFirstFailure_data();
     void stopsAtFirstFailure();
@@ -61,8 +61,10 @@ void TestParameters::readsDefaultsInOrder() {
     const PointParameters p = ReadParameterSet(fields.reader(), ",", stored);
 
     QCOMPARE(int(fields.reads.size()), kFieldCount);
-    for (int i = 0; i < kFieldCount; ++i) QCOMPARE(int(fields.reads[size_t(i)]), i);
-    for (int i = 0; i < kCoefficients; ++i) QCOMPARE(Stored(stored, i), kDefaultCoefficient[i]);
+    for (int i = 0; i < kFieldCount; ++i)
+        QCOMPARE(int(fields.reads[size_t(i)]), i);
+    for (int i = 0; i < kCoefficients; ++i)
+        QCOMPARE(Stored(stored, i), kDefaultCoefficient[i]);
 
     // Handed on at extended precision: 0.2L, not the double 0.2 widened.
     QVERIFY(p.beta == 0.2L);

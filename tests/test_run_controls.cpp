@@ -126,6 +126,7 @@ private slots:
         const QString label = form->Label8->text();
         const float t = form->state().t;
         form->MaskEdit3->setLayoutText(QStringLiteral("3 ")); // b1: moves the cart
+        QTest::qSleep(30); // the next 25 ms slot
         form->Timer2Timer();
         QCOMPARE(gl->count("present"), size_t(1));
         QCOMPARE(form->state().coefficients.b1, 3.0);
@@ -134,6 +135,7 @@ private slots:
         form->FormMouseMove(300 + 512, 300 + 192);
         form->FormMouseUp(812, 492);
         QCOMPARE(gl->calls().size(), size_t(0)); // drags draw nothing themselves
+        QTest::qSleep(30);
         form->Timer2Timer();
         QCOMPARE(gl->count("present"), size_t(1));
         QCOMPARE(form->state().camera.azimuth, 0.6);

@@ -59,7 +59,7 @@ const float kFirstTick = 0.025f; // 0.02500000037252903
 class TestSimulation : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void lawsAndPoint_data();
     void lawsAndPoint();
     void turnKeepsDistanceFromPivot();
@@ -157,16 +157,16 @@ void TestSimulation::clock_data() {
     QTest::newRow("default run") << 0.0f << 200.0L << 0.025 << 100000 << 200.0129241943359375f
                                  << 8001;
     QTest::newRow("step stalls at 2^19") << 0.0f << 1e9L << 0.025 << 100000000 << 524288.0f << -1;
-    QTest::newRow("tiny step stalls at 2^-5") << 0.0f << 1.0L << 1e-9 << 100000000 << 0.03125f
-                                              << -1;
+    QTest::newRow("tiny step stalls at 2^-5")
+        << 0.0f << 1.0L << 1e-9 << 100000000 << 0.03125f << -1;
     QTest::newRow("duration zero") << 0.0f << 0.0L << 0.025 << 10 << 0.0f << 0;
     QTest::newRow("negative duration") << 0.0f << -5.0L << 0.025 << 10 << 0.0f << 0;
     QTest::newRow("duration equal to t") << 0.5f << 0.5L << 0.025 << 10 << 0.5f << 0;
     QTest::newRow("NaN duration") << 0.0f << nan << 0.025 << 10 << 0.0f << 0;
     // Above t only once t is widened: a compare in single precision stops here.
     QTest::newRow("duration a hair above t")
-        << 0.1f << static_cast<long double>(0.1f) + std::ldexp(1.0L, -60) << 0.025 << 10
-        << 0.125f << 1;
+        << 0.1f << static_cast<long double>(0.1f) + std::ldexp(1.0L, -60) << 0.025 << 10 << 0.125f
+        << 1;
     QTest::newRow("negative step") << 0.0f << 200.0L << -0.025 << 1 << -0.025f << 1;
     // 1 + 2^-24 + 2^-60 is just above the midpoint of two floats; a sum in
     // double would land on the midpoint and round to even, down to 1.

@@ -1,0 +1,185 @@
+#!/usr/bin/env python3
+"""Runs the program and the floor side by side and prints a table of figures.
+
+Usage: bench/run.py BUILD_DIR [--seconds N] [--soak SECONDS] [--markdown FILE]
+
+Each run gets its own Xvfb screen of 1920x1080, is pinned to two cores
+(taskset -c 0,1) and measured over N seconds after a warm-up.
+"""
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+CLK_TCK = os.sysconf("SC_CLK_TCK")
+WARMUP = 3.0
+
+
+def start_xvfb():
+    r, w = os.pipe()
+    proc = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(w), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+        pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(w)
+    num = b""
+    while not num.endswith(b"\n"):
+        chunk = os.read(r, 16)
+        if not chunk:
+            raise RuntimeError("Xvfb did not start")
+        num += chunk
+    os.close(r)
+    return proc, ":" + num.decode().strip()
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / CLK_TCK
+
+
+def status_kb(pid, key):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith(key + ":"):
+                return int(line.split()[1])
+    return 0
+
+
+def fd_count(pid):
+    return len(os.listdir(f"/proc/{pid}/fd"))
+
+
+def read_stats(path):
+    first, samples = None, []
+    with open(path) as f:
+        for line in f:
+            parts = line.split()
+            if parts[0] == "first_frame":
+                first = float(parts[1])
+            elif parts[0] == "sample":
+                samples.append((float(parts[1]), int(parts[2]), int(parts[3])))
+    return first, samples
+
+
+def rate(samples, t0, t1, index):
+    inside = [s for s in samples if t0 <= s[0] <= t1]
+    if len(inside) < 2:
+        return float("nan")
+    a, b = inside[0], inside[-1]
+    return (b[index] - a[index]) / (b[0] - a[0])
+
+
+def measure(exe, args, seconds, env_extra=None, soak=False):
+    xvfb, display = start_xvfb()
+    try:
+        env = dict(os.environ, DISPLAY=display)
+        env.update(env_extra or {})
+        stats = tempfile.NamedTemporaryFile(delete=False, suffix=".log").name
+        quit_at = WARMUP + seconds + 2
+        cmd = ["taskset", "-c", "0,1", exe, "--stats", stats, "--quit-at", str(quit_at)] + args
+        started = time.monotonic()
+        proc = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(WARMUP)
+        t0, c0 = time.monotonic(), cpu_seconds(proc.pid)
+        rss0, fd0 = status_kb(proc.pid, "VmRSS"), fd_count(proc.pid)
+        xres0 = x_resources(display, proc.pid) if soak else None
+        time.sleep(seconds)
+        t1, c1 = time.monotonic(), cpu_seconds(proc.pid)
+        rss1, fd1 = status_kb(proc.pid, "VmRSS"), fd_count(proc.pid)
+        xres1 = x_resources(display, proc.pid) if soak else None
+        peak = status_kb(proc.pid, "VmHWM")
+        proc.wait(timeout=60)
+        first, samples = read_stats(stats)
+        os.unlink(stats)
+        return {
+            "ticks": rate(samples, t0, t1, 1),
+            "frames": rate(samples, t0, t1, 2),
+            "cpu": (c1 - c0) / (t1 - t0),
+            "startup": (first - started) if first else float("nan"),
+            "peak_rss_mb": peak / 1024,
+            "rss0_mb": rss0 / 1024, "rss1_mb": rss1 / 1024,
+            "fd0": fd0, "fd1": fd1, "xres0": xres0, "xres1": xres1,
+        }
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+
+
+def x_resources(display, pid):
+    """Total X resources the program holds, from xrestop, or None without it."""
+    try:
+        out = subprocess.run(["xrestop", "-d", display, "-b", "-m", "1"], capture_output=True,
+                             text=True, timeout=20).stdout
+    except (OSError, subprocess.TimeoutExpired):
+        return None
+    block, total = {}, None
+    for line in out.splitlines() + [""]:
+        line = line.strip()
+        if not line:
+            if block.get("PID") == str(pid):
+                total = sum(int(block.get(k, 0)) for k in ("windows", "GCs", "fonts", "pixmaps",
+                                                           "pictures", "glyphsets", "colormaps",
+                                                           "passive grabs", "cursors", "other"))
+            block = {}
+            continue
+        if ":" in line:
+            k, v = line.split(":", 1)
+            block[k.strip()] = v.strip().split()[0] if v.strip() else "0"
+    return total
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("build")
+    ap.add_argument("--seconds", type=float, default=30)
+    ap.add_argument("--soak", type=float, default=0, help="also soak for this many seconds")
+    ap.add_argument("--markdown", help="write the table to this file too")
+    a = ap.parse_args()
+    prog = os.path.join(a.build, "bench", "composite-motion-measured")
+    floor = os.path.join(a.build, "bench", "floor")
+    rows = []
+    for size in ("822x739", "1920x1080"):
+        p = measure(prog, ["--client", size], a.seconds)
+        f = measure(floor, ["--client", size], a.seconds)
+        rows.append((size, p, f))
+        print(f"{size}: program {p}\n{size}: floor {f}", file=sys.stderr)
+    idle = {}
+    for name, extra in (("paused", ["--pause-at", "1"]), ("run over", ["--run-over"])):
+        idle[name] = measure(prog, ["--client", "1920x1080"] + extra, a.seconds)
+    drag = measure(prog, ["--client", "822x739", "--orbit"], a.seconds)
+
+    lines = ["| size | what | program | floor | ratio | bar |", "|---|---|---|---|---|---|"]
+    for size, p, f in rows:
+        lines += [
+            f"| {size} | ticks/s | {p['ticks']:.2f} | {f['ticks']:.2f} | | >= 39.8 |",
+            f"| {size} | frames presented/s | {p['frames']:.2f} | {f['frames']:.2f} | | |",
+            f"| {size} | CPU, % of one core | {100*p['cpu']:.1f} | {100*f['cpu']:.1f} | "
+            f"{p['cpu']/f['cpu']:.2f} | <= 1.0 |",
+            f"| {size} | exec to first frame, ms | {1000*p['startup']:.0f} | "
+            f"{1000*f['startup']:.0f} | {p['startup']/f['startup']:.2f} | <= 1.2 |",
+            f"| {size} | peak RSS, MiB | {p['peak_rss_mb']:.1f} | {f['peak_rss_mb']:.1f} | "
+            f"{p['peak_rss_mb']/f['peak_rss_mb']:.2f} | <= 1.15 |",
+        ]
+    for name, r in idle.items():
+        lines.append(f"| 1920x1080 | CPU {name}, % of one core | {100*r['cpu']:.2f} | | | <= 3 |")
+    lines.append(f"| 822x739 | dragging: ticks/s, frames/s | {drag['ticks']:.2f}, "
+                 f"{drag['frames']:.2f} | | | frames = ticks |")
+    if a.soak:
+        s = measure(prog, ["--client", "822x739", "--orbit"], a.soak, soak=True)
+        growth = (s["rss1_mb"] - s["rss0_mb"]) / s["rss0_mb"] * 100
+        lines.append(f"| soak {a.soak:.0f} s | RSS start -> end, MiB | {s['rss0_mb']:.1f} -> "
+                     f"{s['rss1_mb']:.1f} ({growth:+.2f} %) | | | within 2 % |")
+        lines.append(f"| soak | open fds start -> end | {s['fd0']} -> {s['fd1']} | | | no growth |")
+        lines.append(f"| soak | X resources start -> end | {s['xres0']} -> {s['xres1']} | | | "
+                     f"no growth |")
+    table = "\n".join(lines)
+    print(table)
+    if a.markdown:
+        with open(a.markdown, "w") as f:
+            f.write(table + "\n")
+
+
+if __name__ == "__main__":
+    main()
