@@ -85,6 +85,19 @@ constexpr BuddySpec kBuddies[] = {
 };
 
 const QColor kSkyBlue(166, 202, 240);
+// A caption a few pixels wider than the layout allows would run under the
+// field beside it and lose its last letter; tightening its letter spacing a
+// little keeps the whole caption readable in its place.
+void FitCaption(QLabel* label, int designWidth) {
+    const QString text = label->text();
+    const int natural = QFontMetrics(label->font()).horizontalAdvance(text);
+    const int excess = natural - designWidth;
+    if (excess <= 2 || text.size() < 2) return;
+    const qreal perGap = std::max<qreal>(-0.6, -qreal(excess) / qreal(text.size() - 1));
+    QFont f = label->font();
+    f.setLetterSpacing(QFont::AbsoluteSpacing, perGap);
+    label->setFont(f);
+}
 } // namespace
 
 std::span<const ComponentSpec> LayoutComponents() { return kComponents; }
@@ -176,6 +189,7 @@ void BuildLayout(QWidget* client, double scale) {
         w->setObjectName(QString::fromUtf8(c.name));
         w->move(Scaled(c.left, scale), Scaled(c.top, scale));
         if (c.kind == K::Label) {
+            FitCaption(static_cast<QLabel*>(w), Scaled(c.width, scale));
             w->adjustSize();
         } else {
             w->resize(Scaled(c.width, scale), Scaled(c.height, scale));

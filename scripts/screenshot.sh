@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Takes the README's screenshots of the running program under its own Xvfb:
+# docs/screenshot.png at the design size and docs/screenshot-maximised.png at
+# 1920x1080. Builds the program first if needed.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+cm_install_missing "${CM_PACKAGES[@]}" imagemagick xdotool x11-utils
+cm_build "$CM_ROOT/build" Release -DCM_BUILD_TESTS=OFF
+unset DISPLAY
+cm_ensure_display
+mkdir -p "$CM_ROOT/docs"
+
+"$CM_ROOT/build/composite-motion" &
+pid=$!
+trap 'kill $pid 2>/dev/null || true; kill "$CM_XVFB_PID" 2>/dev/null || true' EXIT
+win=""
+for _ in $(seq 50); do
+  win=$(xdotool search --name '^Form1$' 2>/dev/null | head -n 1) && [ -n "$win" ] && break
+  sleep 0.1
+done
+[ -n "$win" ] || { echo "the window did not appear" >&2; exit 1; }
+
+shoot() { # window, file
+  sleep 2.5 # let the run get going
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$2"
+  echo "wrote $2 (${WIDTH}x${HEIGHT})"
+}
+shoot "$win" "$CM_ROOT/docs/screenshot.png"
+xdotool windowmove "$win" 0 0 windowsize "$win" 1920 1080
+shoot "$win" "$CM_ROOT/docs/screenshot-maximised.png"
