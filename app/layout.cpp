@@ -125,12 +125,17 @@ QFont InterfaceFont() {
     // Pixel sizes are independent of the screen's dpi, so this finds the size
     // that gives 13 px at 96 dpi; it is then set in points so that a screen
     // with another dpi gets a proportionally larger font and layout.
-    int best = 8;
-    for (int px = 6; px <= 32; ++px) {
+    // Heights grow with the pixel size; start from a guess scaled from one
+    // large probe and step to the largest size that still fits, so only a few
+    // font engines are loaded at start-up.
+    auto heightAt = [&font](int px) {
         QFont probe = font;
         probe.setPixelSize(px);
-        if (QFontMetrics(probe).height() <= kDesignTextHeight) best = px;
-    }
+        return QFontMetrics(probe).height();
+    };
+    int best = std::clamp(kDesignTextHeight * 64 / std::max(1, heightAt(64)), 4, 32);
+    while (best > 4 && heightAt(best) > kDesignTextHeight) --best;
+    while (best < 32 && heightAt(best + 1) <= kDesignTextHeight) ++best;
     font.setPointSizeF(best * 72.0 / 96.0);
     return font;
 }
