@@ -270,6 +270,8 @@ FrameInputs TForm1::currentFrameInputs() const {
     in.viewportY = 0;
     in.viewportWidth = static_cast<int>(std::lround(ClientWidth() * dpr));
     in.viewportHeight = static_cast<int>(std::lround(ClientHeight() * dpr));
+    in.zoom = zoom_;
+    in.overlayRevision = overlayRevision_;
     return in;
 }
 
@@ -285,6 +287,7 @@ void TForm1::FormPaint() {
     setCaption(Label15, "x=" + FormatLabelNumber(state_.point.x, separator_));
     setCaption(Label16, "y=" + FormatLabelNumber(state_.point.y, separator_));
     setCaption(Label19, "z=" + FormatLabelNumber(state_.point.z, separator_));
+    emit modelUpdated();
 
     if (!contextMade_ || !gl_) return;
     if (surface_ && !surface_->isExposed()) {
@@ -304,12 +307,17 @@ void TForm1::FormPaint() {
         // rather than doubling the frame rate.
         if (sincePresent_.isValid() && sincePresent_.elapsed() < kCoalesceMs) return;
     }
-    DrawFrame(*gl_, in);
+    DrawFrame(*gl_, in, overlay_);
     sincePresent_.start();
     lastPresented_ = in;
     pictureStale_ = false;
     ++framesPresented_;
     emit framePresented();
+}
+
+void TForm1::setOverlay(std::function<void(GlApi&)> overlay) {
+    overlay_ = std::move(overlay);
+    overlayChanged();
 }
 
 void TForm1::FormResize() {

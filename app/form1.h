@@ -138,8 +138,17 @@ public:
     // The inputs the next drawn frame would use.
     FrameInputs currentFrameInputs() const;
 
+    // Extra drawing after the scene, under the same view; off when empty.
+    void setOverlay(std::function<void(GlApi&)> overlay);
+    // Tells the frame that what the overlay draws has changed.
+    void overlayChanged() { ++overlayRevision_; }
+    double zoom() const { return zoom_; }
+    void setZoom(double zoom) { zoom_ = zoom; }
+
 signals:
     void framePresented();
+    // A frame has read the fields and brought the point and its labels up to date.
+    void modelUpdated();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -172,6 +181,9 @@ private:
 
     FrameInputs lastPresented_;
     QElapsedTimer sincePresent_;
+    std::function<void(GlApi&)> overlay_;
+    unsigned long overlayRevision_ = 0;
+    double zoom_ = 1;
     bool pictureStale_ = true;
     long long clockTicks_ = 0;
     long long framesPresented_ = 0;

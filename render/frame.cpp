@@ -22,10 +22,11 @@ bool FrameInputs::operator==(const FrameInputs& o) const {
            Same(camera.orbitRadius, o.camera.orbitRadius) &&
            Same(camera.orbitRadiusY, o.camera.orbitRadiusY) && Same(aspect, o.aspect) &&
            viewportX == o.viewportX && viewportY == o.viewportY &&
-           viewportWidth == o.viewportWidth && viewportHeight == o.viewportHeight;
+           viewportWidth == o.viewportWidth && viewportHeight == o.viewportHeight &&
+           Same(zoom, o.zoom) && overlayRevision == o.overlayRevision;
 }
 
-void BuildViewTransformation(GlApi& gl, const CameraState& camera, float aspect) {
+void BuildViewTransformation(GlApi& gl, const CameraState& camera, float aspect, double zoom) {
     gl.loadIdentity();
     // The y factor is the exact product of the two singles, rounded once.
     const float yScale =
@@ -37,16 +38,22 @@ void BuildViewTransformation(GlApi& gl, const CameraState& camera, float aspect)
     const std::array<double, 3> eye = EyePosition(camera);
     gl.lookAt(eye[0], eye[1], eye[2], 0, 0, 0, 0, 0, 1);
     gl.scalef(0.5f, 0.5f, 0.5f);
+    // The plain view issues no call for the zoom at all.
+    if (zoom != 1) {
+        const float z = static_cast<float>(zoom);
+        gl.scalef(z, z, z);
+    }
 }
 
-void DrawFrame(GlApi& gl, const FrameInputs& in) {
+void DrawFrame(GlApi& gl, const FrameInputs& in, const std::function<void(GlApi&)>& overlay) {
     gl.makeCurrent();
     gl.viewport(in.viewportX, in.viewportY, in.viewportWidth, in.viewportHeight);
     gl.clearColor(0.9f, 0.9f, 0.1f, 0.2f);
     gl.clear(gl::kColorBufferBit | gl::kDepthBufferBit);
-    BuildViewTransformation(gl, in.camera, in.aspect);
+    BuildViewTransformation(gl, in.camera, in.aspect, in.zoom);
     DrawDiskAndMarker(gl, in.point);
     DrawCart(gl, in.point);
+    if (overlay) overlay(gl);
     gl.present();
 }
 

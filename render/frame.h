@@ -5,6 +5,8 @@
 #include "render/gl_api.h"
 #include "render/scene.h"
 
+#include <functional>
+
 namespace cm {
 
 // What a frame's picture depends on; two frames with equal inputs draw the
@@ -17,6 +19,10 @@ struct FrameInputs {
     // client area, in which case x is minus the strip's left edge, so that the
     // picture is that of a viewport covering the whole client area.
     int viewportX = 0, viewportY = 0, viewportWidth = 0, viewportHeight = 0;
+    // Scale of the scene about the look-at centre; 1 is the plain view.
+    double zoom = 1;
+    // Changes whenever what the overlay draws changes.
+    unsigned long overlayRevision = 0;
 
     bool operator==(const FrameInputs& o) const;
 };
@@ -26,10 +32,12 @@ inline constexpr float kViewScale = 0.8f;
 
 // The modelview matrix of the view: scale by (0.8, 0.8*aspect, 0.8), frustum
 // (-1,1,-1,1,3,10), shift (0,0,-8), look-at from the eye, scale 0.5.
-void BuildViewTransformation(GlApi& gl, const CameraState& camera, float aspect);
+void BuildViewTransformation(GlApi& gl, const CameraState& camera, float aspect,
+                             double zoom = 1);
 
 // Draws and presents one frame. The view is built before any of the scene is
 // drawn, so the whole scene uses this frame's view.
-void DrawFrame(GlApi& gl, const FrameInputs& in);
+// `overlay`, when given, draws after the scene under the same view.
+void DrawFrame(GlApi& gl, const FrameInputs& in, const std::function<void(GlApi&)>& overlay = {});
 
 } // namespace cm

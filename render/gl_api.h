@@ -10,6 +10,7 @@ inline constexpr unsigned kColorBufferBit = 0x00004000;
 inline constexpr unsigned kDepthBufferBit = 0x00000100;
 inline constexpr unsigned kDepthTest = 0x0B71;
 inline constexpr unsigned kLines = 0x0001;
+inline constexpr unsigned kLineStrip = 0x0003;
 inline constexpr unsigned kQuads = 0x0007;
 inline constexpr unsigned kPolygon = 0x0009;
 } // namespace gl
@@ -26,6 +27,7 @@ public:
     virtual void clearColor(float r, float g, float b, float a) = 0;
     virtual void clear(unsigned mask) = 0;
     virtual void enable(unsigned cap) = 0;
+    virtual void disable(unsigned cap) = 0;
     virtual void loadIdentity() = 0;
     virtual void scalef(float x, float y, float z) = 0;
     virtual void frustum(double left, double right, double bottom, double top, double zNear,

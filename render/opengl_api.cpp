@@ -25,6 +25,9 @@ void OpenGlApi::clear(unsigned mask) {
 void OpenGlApi::enable(unsigned cap) {
     if (current_) glEnable(cap);
 }
+void OpenGlApi::disable(unsigned cap) {
+    if (current_) glDisable(cap);
+}
 void OpenGlApi::loadIdentity() {
     if (current_) glLoadIdentity();
 }

@@ -17,6 +17,7 @@ public:
     void clearColor(float r, float g, float b, float a) override;
     void clear(unsigned mask) override;
     void enable(unsigned cap) override;
+    void disable(unsigned cap) override;
     void loadIdentity() override;
     void scalef(float x, float y, float z) override;
     void frustum(double left, double right, double bottom, double top, double zNear,

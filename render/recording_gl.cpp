@@ -39,6 +39,9 @@ void RecordingGl::clear(unsigned mask) {
 void RecordingGl::enable(unsigned cap) {
     record("enable", {double(cap)});
 }
+void RecordingGl::disable(unsigned cap) {
+    record("disable", {double(cap)});
+}
 void RecordingGl::loadIdentity() {
     record("loadIdentity", {});
 }

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
+#include <QWheelEvent>
 
 namespace cm {
 
@@ -67,6 +68,11 @@ void SceneSurface::mousePressEvent(QMouseEvent* event) {
 }
 
 void SceneSurface::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
+void SceneSurface::wheelEvent(QWheelEvent* event) {
+    emit wheelTurned(event->angleDelta().y());
+    event->accept();
+}
 
 void SceneSurface::mouseMoveEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();

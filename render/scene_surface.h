@@ -38,6 +38,8 @@ signals:
     void mousePressed(int x, int y);
     void mouseMoved(int x, int y);
     void mouseReleased(int x, int y);
+    // Wheel turns, in eighths of a degree as the mouse reports them.
+    void wheelTurned(int angleDelta);
 
 protected:
     void exposeEvent(QExposeEvent* event) override;
@@ -45,6 +47,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     std::unique_ptr<QOpenGLContext> context_;
