@@ -284,6 +284,7 @@ void TForm1::FormPaint() {
     }
     state_.laws = EvaluateLaws(state_.t, state_.coefficients);
     state_.point = UpdateTrackedPoint(state_.laws, params);
+    pointParameters_ = params;
     setCaption(Label15, "x=" + FormatLabelNumber(state_.point.x, separator_));
     setCaption(Label16, "y=" + FormatLabelNumber(state_.point.y, separator_));
     setCaption(Label19, "z=" + FormatLabelNumber(state_.point.z, separator_));

@@ -122,6 +122,8 @@ public:
     float viewScale() const { return viewScale_; }
 
     ProgramState& state() { return state_; }
+    // The point parameters the last complete model step read.
+    const PointParameters& pointParameters() const { return pointParameters_; }
     const OrbitControl& orbit() const { return orbit_; }
     ErrorReport& errorReport() { return *report_; }
     SceneSurface* sceneSurface() const { return surface_; }
@@ -175,6 +177,7 @@ private:
     float aspect_ = 0;
     float viewScale_ = 0;
     ProgramState state_;
+    PointParameters pointParameters_;
     OrbitControl orbit_{state_.camera.azimuth, state_.camera.elevation};
     std::string separator_;
     double layoutScale_ = 1;

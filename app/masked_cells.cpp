@@ -24,12 +24,15 @@ void MaskedCells::setCaret(int pos) {
 }
 
 void MaskedCells::select(int start, int length) {
-    if (length < 0) {
-        start += length;
-        length = -length;
+    // Widened: start + length and -length overflow int at its extremes.
+    long long from = start;
+    long long count = length;
+    if (count < 0) {
+        from += count;
+        count = -count;
     }
-    selStart_ = std::clamp(start, 0, kCells);
-    selLength_ = std::clamp(length, 0, kCells - selStart_);
+    selStart_ = static_cast<int>(std::clamp<long long>(from, 0, kCells));
+    selLength_ = static_cast<int>(std::clamp<long long>(count, 0, kCells - selStart_));
     caret_ = selStart_ + selLength_;
 }
 

@@ -3,8 +3,10 @@
 #include "app/app_title.h"
 #include "app/form1.h"
 #include "app/fp_environment.h"
+#include "app/study_tools.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <clocale>
 #include <cstdio>
@@ -27,11 +29,16 @@ int RunProgram(int argc, char** argv, const std::function<void(TForm1&)>& instru
     // of ours reads or writes numbers through it, and it stays that way.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QString::fromStdString(title));
+    // A missing resource (a build without it) leaves the platform's default icon.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/composite-motion.xpm")));
+    // Lets a desktop match the window to its installed entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("composite-motion"));
 
     TForm1::Options options;
     options.applicationTitle = QString::fromStdString(title);
     options.separator = ReadDecimalSeparator();
     TForm1 form(std::move(options));
+    StudyTools tools(form);
     if (instrument) instrument(form);
     form.show();
     QApplication::exec();

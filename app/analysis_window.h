@@ -1,0 +1,54 @@
+#pragma once
+// "Анализ движения": the point's coordinates and speeds over simulated time,
+// and the current value of every vector of the composite motion.
+
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+class QChart;
+class QLabel;
+class QLineSeries;
+class QTimer;
+class QValueAxis;
+
+namespace cm {
+
+class KinematicsRecorder;
+
+class AnalysisWindow : public QWidget {
+    Q_OBJECT
+public:
+    AnalysisWindow(const KinematicsRecorder& recorder, std::function<std::string()> separator,
+                   QWidget* parent = nullptr);
+
+    // Reads the recorder again; called on a slow timer while shown.
+    void refresh();
+    // The readout text of one row, as shown (for tests).
+    QString readout(const QString& row) const;
+    int plottedPoints() const;
+
+signals:
+    void exportRequested();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    const KinematicsRecorder& recorder_;
+    std::function<std::string()> separator_;
+    QTimer* timer_;
+    QLineSeries* x_;
+    QLineSeries* y_;
+    QLineSeries* z_;
+    QLineSeries* speed_;
+    QLineSeries* relSpeed_;
+    QLineSeries* trSpeed_;
+    QValueAxis* axes_[4];
+    QMap<QString, QLabel*> readouts_;
+    unsigned long shownRevision_ = 0;
+};
+
+} // namespace cm

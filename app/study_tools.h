@@ -1,0 +1,73 @@
+#pragma once
+// What the program offers beyond the animation itself: the menu bar, view
+// presets and zoom, keyboard shortcuts, the kinematics of the tracked point
+// as vectors and traces in the scene, the analysis window and the exports.
+// All of it is off until asked for, so the window behaves as it always did.
+
+#include "input/view_presets.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace cm {
+
+class TForm1;
+class AnalysisWindow;
+class KinematicsRecorder;
+class GlApi;
+
+class StudyTools : public QObject {
+    Q_OBJECT
+public:
+    // Adds the menu bar and the shortcuts to `form`; the client area keeps its
+    // size, the window grows by the menu bar.
+    explicit StudyTools(TForm1& form);
+    ~StudyTools() override;
+
+    void applyPreset(ViewPreset preset);
+    void saveScreenshot(const QString& path);
+    void exportCsv(const QString& path);
+    void showAnalysis();
+    void showShortcuts();
+    void showAbout();
+
+    // Overlay switches, also reachable from the "Вид" menu.
+    enum Overlay {
+        AbsoluteTrace, RelativeTrace,
+        RelativeVelocity, TransportVelocity, AbsoluteVelocity,
+        RelativeAcceleration, TransportAcceleration, AbsoluteAcceleration,
+        OverlayCount
+    };
+    void setOverlay(Overlay which, bool on);
+    bool overlay(Overlay which) const { return on_[which]; }
+    QAction* overlayAction(Overlay which) const { return overlayActions_[which]; }
+
+    const KinematicsRecorder& recorder() const { return *recorder_; }
+    AnalysisWindow* analysisWindow() const;
+
+private:
+    void buildMenus();
+    void buildShortcuts();
+    void updateLegend();
+    void modelUpdated();
+    void drawOverlay(GlApi& gl) const;
+    bool anyOverlay() const;
+    void reportError(const QString& text);
+
+    TForm1& form_;
+    std::unique_ptr<KinematicsRecorder> recorder_;
+    QPointer<AnalysisWindow> analysis_;
+    QWidget* legend_ = nullptr;
+    bool on_[OverlayCount] = {};
+    QAction* overlayActions_[OverlayCount] = {};
+    float lastRecordedT_ = 0;
+    bool haveRecorded_ = false;
+};
+
+} // namespace cm

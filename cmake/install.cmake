@@ -1,0 +1,46 @@
+# Installs the program where a desktop finds it, and packs the same tree as a
+# .deb. Included at the end of the top-level CMakeLists.txt, so paths below are
+# relative to the source root.
+
+include(GNUInstallDirs)
+
+install(TARGETS composite-motion RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES packaging/composite-motion.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The theme looks an icon up by its bare name in each size folder.
+install(FILES packaging/icons/composite-motion-32.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps
+        RENAME composite-motion.png)
+install(FILES packaging/icons/composite-motion.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+set(CM_PACKAGE_MAINTAINER
+    "Composite Motion maintainers <maintainers@users.noreply.c-seed-8024ba64.example>"
+    CACHE STRING "Maintainer field of the .deb")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME composite-motion)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Composite Motion")
+set(CPACK_PACKAGE_CONTACT "${CM_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "3D animation of the composite motion of a point")
+# Debian wants the long description wrapped; CPack indents each line.
+set(CPACK_PACKAGE_DESCRIPTION
+    "A teaching aid for theoretical mechanics, with a Russian interface.\n\
+A cart travels by a translational law while a disk on a frame on the cart\n\
+turns by a rotational law; a point fixed on the disk is tracked and its\n\
+coordinates are shown. The laws' coefficients and the point can be edited\n\
+while it runs.")
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CM_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The libraries the binary links come from dpkg-shlibdeps. What it loads or
+# reads without linking is named by hand: the Mesa drivers behind libGL, and a
+# sans-serif font for the interface's text, since Qt brings none of its own.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libgl1-mesa-dri")
+
+include(CPack)

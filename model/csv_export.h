@@ -1,0 +1,44 @@
+#pragma once
+// The kinematics as comma-separated values, one row per sample under a header
+// row, for spreadsheets and plotting tools. Numbers are written with '.' as
+// the decimal separator whatever the locale, in the shortest form that reads
+// back to the same double; NaN is written "nan", infinities "inf" and "-inf".
+// Lines end in '\n'.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/kinematics.h"
+
+namespace cm {
+
+// The header row's column names, in order:
+//   t; x y z (fixed frame); x_rel y_rel z_rel (cart's frame);
+//   v_abs_x v_abs_y v_abs_z speed_abs; v_rel_x v_rel_y v_rel_z speed_rel;
+//   v_tr_x v_tr_y v_tr_z speed_tr;
+//   a_abs_x a_abs_y a_abs_z; a_tr_x a_tr_y a_tr_z;
+//   a_rel_tan_x a_rel_tan_y a_rel_tan_z; a_rel_norm_x a_rel_norm_y a_rel_norm_z;
+//   a_cor_x a_cor_y a_cor_z;
+//   rho_x rho_y rho_z (from the pivot to the point);
+//   F1 dF1_dt d2F1_dt2 F2 dF2_dt d2F2_dt2.
+// Every field of KinematicsSample has its column.
+const std::vector<std::string_view>& CsvColumns();
+
+// The header row or one data row, without the line end.
+std::string CsvHeader();
+std::string CsvRow(const KinematicsSample& row);
+
+// Writes (replacing) the file. On failure (cannot open, a write, flush or
+// close error) returns false and, when error is given, sets it to a message
+// naming the path and the system's reason. A file that failed may hold part of
+// the rows; it is not removed (the path may be a device).
+bool WriteCsv(const std::string& path, const std::vector<KinematicsSample>& rows,
+              std::string* error);
+
+// Reads a file as WriteCsv writes it: the same header, then rows of as many
+// numbers ("\r\n" line ends are accepted too). On failure returns false with a
+// message naming the path and the line; rows is then left unchanged.
+bool ReadCsv(const std::string& path, std::vector<KinematicsSample>* rows, std::string* error);
+
+} // namespace cm

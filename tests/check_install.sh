@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# check_install.sh BUILD_DIR SOURCE_DIR
+# Installs a finished build into a scratch prefix and checks what a desktop
+# needs from it, then packs the .deb and checks its control fields and files.
+set -euo pipefail
+
+build="$(cd "$1" && pwd)"
+source_dir="$(cd "$2" && pwd)"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# --- the install tree ------------------------------------------------------
+# Laid out as the .deb lays it out, so the same tree is packed below.
+stage="$scratch/stage"
+root="$stage/usr"
+cmake --install "$build" --prefix "$root" >"$scratch/install.log" \
+  || { cat "$scratch/install.log" >&2; echo "FAIL: cmake --install" >&2; exit 1; }
+
+bin="$root/bin/composite-motion"
+desktop="$root/share/applications/composite-motion.desktop"
+png="$root/share/icons/hicolor/32x32/apps/composite-motion.png"
+svg="$root/share/icons/hicolor/scalable/apps/composite-motion.svg"
+for f in "$bin" "$desktop" "$png" "$svg"; do
+  [ -f "$f" ] || fail "not installed: ${f#"$root"/}"
+done
+[ -x "$bin" ] || fail "bin/composite-motion is not executable"
+
+if [ -f "$desktop" ]; then
+  out="$(desktop-file-validate "$desktop" 2>&1)" || fail "desktop-file-validate exited non-zero"
+  [ -n "$out" ] && echo "$out"
+  if grep -qE '(error|warning):' <<<"$out"; then
+    fail "desktop-file-validate reports errors or warnings"
+  fi
+
+  key() { sed -n "s/^$1=//p" "$desktop" | head -n 1; }
+  # The entry must launch and show what was installed beside it.
+  exec_cmd="$(key Exec)"
+  [ -x "$root/bin/${exec_cmd%% *}" ] || fail "Exec=$exec_cmd is not an installed program"
+  icon="$(key Icon)"
+  [ -f "$root/share/icons/hicolor/32x32/apps/$icon.png" ] || fail "Icon=$icon has no 32x32 PNG"
+  [ -f "$root/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "Icon=$icon has no scalable SVG"
+  [ "$(key Terminal)" = false ] || fail "Terminal is not false"
+  grep -qP '[\x{0400}-\x{04FF}]' <<<"$(key Name)" || fail "Name is not in Russian"
+  grep -qP '[\x{0400}-\x{04FF}]' <<<"$(key Comment)" || fail "Comment is not in Russian"
+fi
+
+if [ -f "$png" ]; then
+  # PNG signature, then IHDR's width and height as big-endian 32-bit words.
+  sig="$(od -An -tx1 -N8 "$png" | tr -d ' \n')"
+  [ "$sig" = 89504e470d0a1a0a ] || fail "32x32 icon is not a PNG"
+  size="$(od -An -tu1 -j16 -N8 "$png" | tr -s ' ' | sed 's/^ //')"
+  [ "$size" = "0 0 0 32 0 0 0 32" ] || fail "32x32 icon has size bytes: $size"
+fi
+if [ -f "$svg" ]; then
+  grep -q '<svg' "$svg" || fail "scalable icon is not SVG"
+fi
+
+# The window icon is compiled in from this XPM: 32x32, one character a pixel,
+# at most 16 colours.
+xpm="$source_dir/packaging/icons/composite-motion.xpm"
+header="$(grep -m1 -oE '"[0-9]+ [0-9]+ [0-9]+ [0-9]+"' "$xpm" | tr -d '"' || true)"
+read -r w h ncolours cpp <<<"$header"
+if [ "$w" != 32 ] || [ "$h" != 32 ] || [ "$cpp" != 1 ]; then
+  fail "window icon XPM header is '$header'"
+fi
+[ "${ncolours:-99}" -le 16 ] || fail "window icon has $ncolours colours"
+
+# --- the .deb --------------------------------------------------------------
+# Packs the tree installed above, not the build: cpack run on the build would
+# first bring every target up to date, which is no business of a test.
+pkgdir="$scratch/pkg"
+cat >"$scratch/CPackConfig.cmake" <<EOF
+include("$build/CPackConfig.cmake")
+set(CPACK_INSTALL_CMAKE_PROJECTS "")
+set(CPACK_INSTALLED_DIRECTORIES "$stage;.")
+EOF
+cpack -G DEB --config "$scratch/CPackConfig.cmake" -B "$pkgdir" >"$scratch/cpack.log" 2>&1 \
+  || { cat "$scratch/cpack.log" >&2; echo "FAIL: cpack" >&2; exit 1; }
+debs=("$pkgdir"/*.deb)
+if [ ! -f "${debs[0]}" ] || [ ${#debs[@]} -ne 1 ]; then
+  echo "FAIL: cpack made no single .deb" >&2
+  exit 1
+fi
+deb="${debs[0]}"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+depends="$(field Depends)"
+echo "Depends: $depends"
+[ -n "$depends" ] || fail "Depends is empty"
+# Each name must appear as a whole package name, not inside a longer one.
+names() { grep -qE "(^|[ ,|])$1( |,|$)" <<<"$depends"; }
+for pkg in libqt6widgets6 libqt6gui6 libqt6core6 libglu1-mesa libc6 fonts-dejavu-core libgl1-mesa-dri; do
+  names "$pkg" || fail "Depends does not name $pkg"
+done
+# The GL entry points: libOpenGL when linked through GLVND, else the older libGL.
+names libopengl0 || names libgl1 || fail "Depends names no OpenGL library"
+[ "$(field Package)" = composite-motion ] || fail "Package is '$(field Package)'"
+[ "$(field Section)" = science ] || fail "Section is '$(field Section)'"
+[ -n "$(field Maintainer)" ] || fail "Maintainer is empty"
+[ -n "$(field Description)" ] || fail "Description is empty"
+project_version="$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")"
+[ "$(field Version)" = "$project_version" ] \
+  || fail "Version is '$(field Version)', the project's is '$project_version'"
+
+contents="$(dpkg-deb -c "$deb" | awk '{print $NF}')"
+for f in ./usr/bin/composite-motion \
+         ./usr/share/applications/composite-motion.desktop \
+         ./usr/share/icons/hicolor/32x32/apps/composite-motion.png \
+         ./usr/share/icons/hicolor/scalable/apps/composite-motion.svg; do
+  grep -qxF "$f" <<<"$contents" || fail "the .deb lacks $f"
+done
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "install tree and .deb are complete"
