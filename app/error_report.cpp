@@ -34,6 +34,9 @@ void ErrorReport::dispatch(const std::function<void()>& handler) {
     } catch (...) {
         failure = Failure{active_, "Unknown error"};
     }
+    // A handler that got through clears what it reported before, so the same
+    // failure of a later action is shown again.
+    if (!failure && outer == Step::Other) succeeded(Step::Other);
     active_ = outer;
     // Shown outside the catch: the box runs a nested event loop, and no
     // exception object should stay alive across it.
@@ -42,6 +45,11 @@ void ErrorReport::dispatch(const std::function<void()>& handler) {
 
 std::optional<std::string>& ErrorReport::reportedFor(Step step) {
     return reported_[static_cast<int>(step)];
+}
+
+void ErrorReport::reportActionFailure(std::string message) {
+    reportedFor(Step::Other).reset();
+    failed(Step::Other, std::move(message));
 }
 
 void ErrorReport::succeeded(Step step) {

@@ -47,6 +47,10 @@ public:
         int exceptionsAtEntry_;
     };
 
+    // Reports the failure of something the user just asked for (a save, an
+    // export): shown every time, as it does not repeat by itself.
+    void reportActionFailure(std::string message);
+
     bool isOpen() const { return open_; }
     int reportsShown() const { return shown_; }
     const QString& title() const { return title_; }

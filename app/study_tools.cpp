@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <stdexcept>
 
 namespace cm {
 
@@ -104,6 +105,15 @@ void Path(GlApi& gl, const Trace& trace, double shiftX, const OverlayStyle& s) {
         Vertex(gl, v);
     }
     if (open) gl.end();
+}
+
+// A note that does not stop the animation while it is read.
+void ShowNote(QWidget* parent, const QString& title, const QString& text) {
+    auto* box = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+    box->setObjectName(QStringLiteral("Note"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }
 
 } // namespace
@@ -285,7 +295,9 @@ void StudyTools::drawOverlay(GlApi& gl) const {
 }
 
 void StudyTools::reportError(const QString& text) {
-    QMessageBox::critical(&form_, QApplication::applicationName(), text);
+    // Through the window's one error report, so it looks and behaves like
+    // every other failure.
+    form_.errorReport().reportActionFailure(text.toStdString());
 }
 
 void StudyTools::saveScreenshot(const QString& path) {
@@ -316,8 +328,7 @@ void StudyTools::showAnalysis() {
 }
 
 void StudyTools::showShortcuts() {
-    QMessageBox::information(
-        &form_, QStringLiteral("Сочетания клавиш"),
+    ShowNote(&form_, QStringLiteral("Сочетания клавиш"),
         QStringLiteral("Пробел — остановить или запустить\n"
                        "Ctrl+R — запустить сначала\n"
                        "F1 — эта справка\n"
@@ -329,8 +340,7 @@ void StudyTools::showShortcuts() {
 }
 
 void StudyTools::showAbout() {
-    QMessageBox::about(
-        &form_, QStringLiteral("О программе"),
+    ShowNote(&form_, QStringLiteral("О программе"),
         QStringLiteral("Сложное движение точки: тележка движется поступательно по закону F1, "
                        "диск на ней вращается по закону F2.\n\n"
                        "Абсолютное движение точки складывается из переносного (движение тележки) "

@@ -10,3 +10,4 @@ add_test(NAME test_pixels_hidpi COMMAND test_pixels)
 set_tests_properties(test_pixels_hidpi PROPERTIES LABELS gui RESOURCE_LOCK display TIMEOUT 600
   ENVIRONMENT "QTEST_DISABLE_STACK_DUMP=1;QT_QPA_PLATFORM=xcb;QT_SCALE_FACTOR=2")
 cm_add_test(NAME test_run_controls SOURCES test_run_controls.cpp LIBS cm_app GUI)
+cm_add_test(NAME test_study_tools SOURCES test_study_tools.cpp LIBS cm_app GUI)

@@ -1,0 +1,243 @@
+// The teaching tools on top of the window: menus, view presets and zoom,
+// keyboard shortcuts, vectors and traces in the scene, the analysis window and
+// the data export.
+
+#include "app/analysis_window.h"
+#include "app/form1.h"
+#include "app/kinematics_recorder.h"
+#include "app/study_tools.h"
+#include "model/csv_export.h"
+#include "model/label_format.h"
+#include "render/scene_surface.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <array>
+#include <cmath>
+
+using namespace cm;
+
+namespace {
+// The same projection the view builds, worked out independently: clip =
+// S(0.8, 0.8a, 0.8) F T(0,0,-8) LookAt S(0.5) p, for a whole-client viewport.
+QPointF Project(std::array<double, 3> p, double azimuth, double elevation, double aspect,
+                QSizeF client) {
+    using V = std::array<double, 3>;
+    const double pi = std::acos(-1.0);
+    const V eye{0.5 * std::cos(pi * azimuth), 0.5 * std::sin(pi * azimuth),
+                0.5 * std::sin(pi * elevation)};
+    auto unit = [](V v) {
+        const double n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        return V{v[0] / n, v[1] / n, v[2] / n};
+    };
+    auto cross = [](V a, V b) {
+        return V{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    };
+    const V f = unit({-eye[0], -eye[1], -eye[2]});
+    const V s = unit(cross(f, {0, 0, 1}));
+    const V u = cross(s, f);
+    const V w{0.5 * p[0] - eye[0], 0.5 * p[1] - eye[1], 0.5 * p[2] - eye[2]};
+    const double ex = s[0] * w[0] + s[1] * w[1] + s[2] * w[2];
+    const double ey = u[0] * w[0] + u[1] * w[1] + u[2] * w[2];
+    const double ez = -(f[0] * w[0] + f[1] * w[1] + f[2] * w[2]) - 8;
+    const double cx = 0.8 * 3 * ex, cy = 0.8 * aspect * 3 * ey, cw = -ez;
+    return {(cx / cw + 1) / 2 * client.width(), (1 - cy / cw) / 2 * client.height()};
+}
+} // namespace
+
+class TestStudyTools : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TForm1> form;
+    StudyTools* tools = nullptr;
+    QStringList reports;
+
+    void makeForm(bool real) {
+        TForm1::Options o;
+        o.separator = ",";
+        if (!real) o.gl = nullptr;
+        form = std::make_unique<TForm1>(std::move(o));
+        tools = new StudyTools(*form);
+        form->errorReport().setPresenter(
+            [this](const QString&, const QString& text) { reports << text; });
+    }
+    bool colourNear(QPointF clientPoint, QColor want) {
+        const QPoint g = form->client()->mapToGlobal(clientPoint.toPoint());
+        const QImage img = form->screen()->grabWindow(0, g.x() - 2, g.y() - 2, 5, 5).toImage();
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixelColor(x, y) == want) return true;
+        return false;
+    }
+
+private slots:
+    void init() {
+        reports.clear();
+        makeForm(true);
+    }
+    void cleanup() { form.reset(); }
+
+    void menuBarAddsToTheWindowNotToTheClient() {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QCOMPARE(form->ClientWidth(), 822);
+        QCOMPARE(form->ClientHeight(), 739);
+        QStringList menus;
+        for (QAction* a : form->menuBar()->actions()) menus << a->text().remove('&');
+        QCOMPARE(menus, (QStringList{"Файл", "Вид", "Анализ", "Справка"}));
+    }
+
+    void presets_data() {
+        QTest::addColumn<int>("preset");
+        QTest::addColumn<double>("azimuth");
+        QTest::addColumn<double>("elevation");
+        QTest::newRow("along x") << int(ViewPreset::AlongDiskAxis) << 0.0 << 0.0;
+        QTest::newRow("side") << int(ViewPreset::FromSide) << 0.5 << 0.0;
+        QTest::newRow("above") << int(ViewPreset::FromAbove) << 0.1 << 0.5;
+        QTest::newRow("isometric") << int(ViewPreset::Isometric) << 0.25 << 0.25;
+        QTest::newRow("start") << int(ViewPreset::Start) << 0.1 << 0.0;
+    }
+    void presets() {
+        QFETCH(int, preset);
+        QFETCH(double, azimuth);
+        QFETCH(double, elevation);
+        form->FormMouseDown(0, 0);
+        form->FormMouseMove(300, 200);
+        form->FormMouseUp(300, 200);
+        form->setZoom(2);
+        tools->applyPreset(ViewPreset(preset));
+        QCOMPARE(form->state().camera.azimuth, azimuth);
+        QCOMPARE(form->state().camera.elevation, elevation);
+        QCOMPARE(form->zoom(), ViewPreset(preset) == ViewPreset::Start ? 1.0 : 2.0);
+        // From above is as high as the orbit goes: the eye at 45 degrees.
+        if (ViewPreset(preset) == ViewPreset::FromAbove)
+            QCOMPARE(0.5 * std::sin(std::acos(-1.0) * elevation), 0.5);
+    }
+
+    void wheelZooms() {
+        QCOMPARE(ZoomAfterWheel(1, 120), 1.1);
+        QCOMPARE(ZoomAfterWheel(1, -120), 1 / 1.1);
+        QCOMPARE(ZoomAfterWheel(7.9, 1200), kMaxZoom);
+        QCOMPARE(ZoomAfterWheel(0.3, -1200), kMinZoom);
+    }
+
+    void shortcutsNeverEditingFields() {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        // In a text field, Space types a space and the clock keeps running.
+        form->Edit1->setFocus();
+        QTRY_VERIFY(form->Edit1->hasFocus());
+        form->Edit1->end(false);
+        QTest::keyClick(form->Edit1, Qt::Key_Space);
+        QCOMPARE(form->Edit1->text(), QStringLiteral("30 "));
+        QVERIFY(form->Timer1->isActive());
+        // On a button, Space is the pause key.
+        form->Button2->setFocus();
+        QTRY_VERIFY(form->Button2->hasFocus());
+        QTest::keyClick(form->Button2, Qt::Key_Space);
+        QVERIFY(!form->Timer1->isActive());
+        QCOMPARE(form->Button1->text(), QStringLiteral("Запустить"));
+        // Ctrl+R edits nothing, so it restarts even from a field.
+        form->Edit1->setFocus();
+        QTRY_VERIFY(form->Edit1->hasFocus());
+        form->state().t = 5;
+        QTest::keyClick(form->Edit1, Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(form->state().t, 0.0f);
+        QVERIFY(form->Timer1->isActive());
+        QCOMPARE(form->Edit1->text(), QStringLiteral("30 "));
+    }
+
+    void vectorsShowAtTheMarkerOnlyWhenOn() {
+        form->Timer1->stop(); // t stays 0: marker at (1, -0.13, 0.85)
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTRY_VERIFY(form->framesPresented() > 0);
+        const QSizeF client(form->ClientWidth(), form->ClientHeight());
+        const auto& cam = form->state().camera;
+        const TrackedPoint p = form->state().point;
+        // The transport velocity at t = 0 is (4, 0, 0): an arrow one unit
+        // long along +x from the marker.
+        const QPointF mid = Project({p.x + 0.5, p.y, p.z}, cam.azimuth, cam.elevation,
+                                    form->aspect(), client);
+        const QColor cyan(0, 191, 255);
+        QTest::qWait(100);
+        QVERIFY(!colourNear(mid, cyan));
+        tools->setOverlay(StudyTools::TransportVelocity, true);
+        QVERIFY(tools->overlayAction(StudyTools::TransportVelocity)->isChecked());
+        const long long frames = form->framesPresented();
+        QTRY_VERIFY(form->framesPresented() > frames);
+        QTest::qWait(100);
+        QVERIFY(colourNear(mid, cyan));
+        auto* legend = form->Panel2->findChild<QFrame*>(QStringLiteral("Legend"));
+        QVERIFY(legend && legend->isVisible());
+        tools->setOverlay(StudyTools::TransportVelocity, false);
+        const long long again = form->framesPresented();
+        QTRY_VERIFY(form->framesPresented() > again);
+        QTest::qWait(100);
+        QVERIFY(!colourNear(mid, cyan));
+        QVERIFY(!legend->isVisible());
+    }
+
+    void restartClearsTheRecord() {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTRY_VERIFY(tools->recorder().historySize() > 5);
+        QVERIFY(tools->recorder().traces().absolute.Size() > 5);
+        QTest::mouseClick(form->Button2, Qt::LeftButton);
+        QVERIFY(tools->recorder().historySize() <= 1);
+        QVERIFY(tools->recorder().traces().absolute.Size() <= 1);
+    }
+
+    void csvExportAndItsErrors() {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTRY_VERIFY(tools->recorder().historySize() > 3);
+        form->Timer1->stop();
+        QTemporaryDir dir;
+        const QString path = dir.filePath("run.csv");
+        tools->exportCsv(path);
+        QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
+        std::vector<KinematicsSample> back;
+        std::string error;
+        QVERIFY2(ReadCsv(path.toStdString(), &back, &error), error.c_str());
+        QCOMPARE(back.size(), tools->recorder().historySize());
+        QCOMPARE(back.back().position.x, tools->recorder().history().back().position.x);
+        // A path that cannot be written is reported, every time.
+        tools->exportCsv(dir.filePath("no/such/dir/run.csv"));
+        tools->exportCsv(dir.filePath("no/such/dir/run.csv"));
+        QCOMPARE(reports.size(), 2);
+        QVERIFY(reports[0].startsWith(QStringLiteral("Не удалось записать данные")));
+        QVERIFY(reports[0].contains(QStringLiteral("no/such/dir")));
+    }
+
+    void analysisWindowReadouts() {
+        form->Timer1->stop();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        tools->showAnalysis();
+        AnalysisWindow* w = tools->analysisWindow();
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(w->windowTitle(), QStringLiteral("Анализ движения"));
+        form->Timer2Timer();
+        w->refresh();
+        const KinematicsSample& k = tools->recorder().latest();
+        QCOMPARE(w->readout(QStringLiteral("Абсолютная скорость/x")),
+                 QString::fromStdString(FormatLabelNumber(k.absoluteVelocity.x, ",")));
+        QCOMPARE(w->readout(QStringLiteral("Абсолютная скорость/x")), QStringLiteral(" 4,00"));
+        QCOMPARE(w->readout(QStringLiteral("Кориолисово ускорение/модуль")), QStringLiteral(" 0,00"));
+        QVERIFY(w->findChild<QLabel*>(QStringLiteral("CoriolisNote")));
+        QVERIFY(w->plottedPoints() >= 1);
+    }
+};
+
+QTEST_MAIN(TestStudyTools)
+#include "test_study_tools.moc"
