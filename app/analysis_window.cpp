@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
+#include <QLocale>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -56,17 +57,20 @@ QChart* MakeChart(const QString& title, std::initializer_list<std::pair<QLineSer
         s->attachAxis(ay);
     }
     chart->setAnimationOptions(QChart::NoAnimation);
+    // Axis numbers with the user's decimal separator, like the readouts.
+    chart->setLocale(QLocale::system());
+    chart->setLocalizeNumbers(true);
     return chart;
 }
 
-void SetRange(QValueAxis* axis, double lo, double hi) {
+void SetRange(QValueAxis* axis, double lo, double hi, bool pad = true) {
     if (!std::isfinite(lo) || !std::isfinite(hi)) return;
     if (hi - lo < 1e-9) {
         lo -= 0.5;
         hi += 0.5;
     }
-    const double pad = (hi - lo) * 0.05;
-    axis->setRange(lo - pad, hi + pad);
+    const double margin = pad ? (hi - lo) * 0.05 : 0;
+    axis->setRange(lo - margin, hi + margin);
 }
 } // namespace
 
@@ -96,7 +100,11 @@ AnalysisWindow::AnalysisWindow(const KinematicsRecorder& recorder,
     auto* grid = new QGridLayout;
     const QStringList heads = {QString(), QStringLiteral("x"), QStringLiteral("y"),
                                QStringLiteral("z"), QStringLiteral("модуль")};
-    for (int c = 0; c < heads.size(); ++c) grid->addWidget(new QLabel(heads[c]), 0, c);
+    for (int c = 0; c < heads.size(); ++c) {
+        auto* head = new QLabel(heads[c]);
+        head->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(head, 0, c);
+    }
     int r = 1;
     for (const Row& row : kRows) {
         const QString name = QString::fromUtf8(row.name);
@@ -199,9 +207,9 @@ void AnalysisWindow::refresh() {
     speed_->replace(ps);
     relSpeed_->replace(pr);
     trSpeed_->replace(pt);
-    SetRange(axes_[0], t0, t1);
+    SetRange(axes_[0], t0, t1, false);
     SetRange(axes_[1], c0, c1);
-    SetRange(axes_[2], t0, t1);
+    SetRange(axes_[2], t0, t1, false);
     SetRange(axes_[3], 0, s1);
 }
 

@@ -17,6 +17,7 @@ struct MeasureOptions {
     bool orbit = false;   // turn the camera a little on every tick
     bool runOver = false; // start with a run length of 0: the run is over at once
     QString statsFile;    // one line a second: monotonic seconds, ticks, frames
+    bool study = false;   // all vectors and traces on, and the analysis window open
 };
 
 inline MeasureOptions ParseMeasureOptions(const QStringList& args) {
@@ -36,6 +37,8 @@ inline MeasureOptions ParseMeasureOptions(const QStringList& args) {
             o.pauseAt = next().toDouble();
         } else if (a == "--run-over") {
             o.runOver = true;
+        } else if (a == "--study") {
+            o.study = true;
         } else if (a == "--orbit") {
             o.orbit = true;
         } else if (a == "--stats") {

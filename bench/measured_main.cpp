@@ -5,6 +5,7 @@
 
 #include "app/form1.h"
 #include "app/program.h"
+#include "app/study_tools.h"
 #include "bench/measure_options.h"
 
 #include <QCoreApplication>
@@ -44,6 +45,15 @@ int main(int argc, char** argv) {
             });
         }
         if (opt.runOver) form.Edit5->setText(QStringLiteral("0"));
+        if (opt.study) {
+            if (auto* tools = form.findChild<cm::StudyTools*>()) {
+                tools->applyPreset(cm::ViewPreset::Isometric);
+                form.setZoom(1.6);
+                for (int i = 0; i < cm::StudyTools::OverlayCount; ++i)
+                    tools->setOverlay(cm::StudyTools::Overlay(i), true);
+                QTimer::singleShot(0, tools, [tools] { tools->showAnalysis(); });
+            }
+        }
         if (opt.pauseAt >= 0)
             QTimer::singleShot(int(opt.pauseAt * 1000), &form, [&form] { form.Button1->click(); });
         QTimer::singleShot(int(opt.quitAt * 1000), &form, [&form, &log] {

@@ -13,8 +13,7 @@ namespace {
 
 // The one list of columns: the writer, the reader and the header all walk it,
 // so they cannot disagree on the order.
-template <class Sample, class Visit>
-void ForEachField(Sample& s, Visit&& visit) {
+template <class Sample, class Visit> void ForEachField(Sample& s, Visit&& visit) {
     visit("t", s.t);
     visit("x", s.position.x);
     visit("y", s.position.y);

@@ -45,8 +45,7 @@ bool Trace::Add(const TraceSample& sample) {
     // The newest sample is provisional until it is a spacing away from the
     // one kept before it; until then each later sample takes its place.
     const bool provisional =
-        size_ >= 2 &&
-        std::fabs(newest.t - ring_[(first_ + size_ - 2) % capacity].t) < spacing_;
+        size_ >= 2 && std::fabs(newest.t - ring_[(first_ + size_ - 2) % capacity].t) < spacing_;
     if (provisional)
         newest = sample;
     else

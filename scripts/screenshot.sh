@@ -21,7 +21,7 @@ done
 [ -n "$win" ] || { echo "the window did not appear" >&2; exit 1; }
 
 shoot() { # window, file
-  sleep 2.5 # let the run get going
+  sleep "${CM_SHOT_DELAY:-2.5}" # let the run get going
   eval "$(xdotool getwindowgeometry --shell "$1")"
   import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$2"
   echo "wrote $2 (${WIDTH}x${HEIGHT})"
@@ -29,3 +29,23 @@ shoot() { # window, file
 shoot "$win" "$CM_ROOT/docs/screenshot.png"
 xdotool windowmove "$win" 0 0 windowsize "$win" 1920 1080
 shoot "$win" "$CM_ROOT/docs/screenshot-maximised.png"
+
+# The teaching tools: every vector and both traces, and the analysis window.
+kill $pid 2>/dev/null || true
+wait $pid 2>/dev/null || true
+cm_build "$CM_ROOT/build" Release -DCM_BUILD_TESTS=OFF -DCM_BUILD_BENCH=ON
+"$CM_ROOT/build/bench/composite-motion-measured" --study --quit-at 60 &
+pid=$!
+win=""
+for _ in $(seq 50); do
+  win=$(xdotool search --name '^Form1$' 2>/dev/null | head -n 1) && [ -n "$win" ] && break
+  sleep 0.1
+done
+sleep 4
+xdotool windowmove "$win" 0 0
+analysis=$(xdotool search --name '^Анализ движения$' 2>/dev/null | head -n 1)
+[ -n "$analysis" ] && xdotool windowmove "$analysis" 840 0 windowsize "$analysis" 1060 720
+shoot "$win" "$CM_ROOT/docs/screenshot-vectors.png"
+if [ -n "$analysis" ]; then
+  CM_SHOT_DELAY=0.5 shoot "$analysis" "$CM_ROOT/docs/screenshot-analysis.png"
+fi
