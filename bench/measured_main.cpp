@@ -48,7 +48,6 @@ int main(int argc, char** argv) {
         if (opt.study) {
             if (auto* tools = form.findChild<cm::StudyTools*>()) {
                 tools->applyPreset(cm::ViewPreset::Isometric);
-                form.setZoom(1.6);
                 for (int i = 0; i < cm::StudyTools::OverlayCount; ++i)
                     tools->setOverlay(cm::StudyTools::Overlay(i), true);
                 QTimer::singleShot(0, tools, [tools] { tools->showAnalysis(); });
