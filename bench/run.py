@@ -14,6 +14,7 @@ import tempfile
 import time
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
+CORES = "0,1"
 WARMUP = 3.0
 
 
@@ -78,7 +79,7 @@ def measure(exe, args, seconds, env_extra=None, soak=False):
         env.update(env_extra or {})
         stats = tempfile.NamedTemporaryFile(delete=False, suffix=".log").name
         quit_at = WARMUP + seconds + 2
-        cmd = ["taskset", "-c", "0,1", exe, "--stats", stats, "--quit-at", str(quit_at)] + args
+        cmd = ["taskset", "-c", CORES, exe, "--stats", stats, "--quit-at", str(quit_at)] + args
         started = time.monotonic()
         proc = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(WARMUP)
@@ -102,6 +103,30 @@ def measure(exe, args, seconds, env_extra=None, soak=False):
             "rss0_mb": rss0 / 1024, "rss1_mb": rss1 / 1024,
             "fd0": fd0, "fd1": fd1, "xres0": xres0, "xres1": xres1,
         }
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+
+
+def startup_ms(exe, size, runs=9):
+    """Median time from exec to the first presented frame over several starts:
+    a single start varies by tens of milliseconds."""
+    xvfb, display = start_xvfb()
+    try:
+        env = dict(os.environ, DISPLAY=display)
+        values = []
+        for _ in range(runs):
+            stats = tempfile.NamedTemporaryFile(delete=False, suffix=".log").name
+            started = time.monotonic()
+            subprocess.run(["taskset", "-c", CORES, exe, "--stats", stats, "--quit-at", "1",
+                            "--client", size], env=env, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=60)
+            first, _ = read_stats(stats)
+            os.unlink(stats)
+            if first:
+                values.append((first - started) * 1000)
+        values.sort()
+        return values[len(values) // 2] if values else float("nan")
     finally:
         xvfb.terminate()
         xvfb.wait()
@@ -136,13 +161,24 @@ def main():
     ap.add_argument("--seconds", type=float, default=30)
     ap.add_argument("--soak", type=float, default=0, help="also soak for this many seconds")
     ap.add_argument("--markdown", help="write the table to this file too")
+    ap.add_argument("--cores", default="0,1", help="the two cores to pin to")
+    ap.add_argument("--only-soak", action="store_true", help="run the soak alone")
     a = ap.parse_args()
+    global CORES
+    CORES = a.cores
     prog = os.path.join(a.build, "bench", "composite-motion-measured")
     floor = os.path.join(a.build, "bench", "floor")
     rows = []
+    lines = ["| size | what | program | floor | ratio | bar |", "|---|---|---|---|---|---|"]
+    if a.only_soak:
+        soak(prog, a.soak or 3600, lines)
+        finish(lines, a.markdown)
+        return
     for size in ("822x739", "1920x1080"):
         p = measure(prog, ["--client", size], a.seconds)
         f = measure(floor, ["--client", size], a.seconds)
+        p["startup"] = startup_ms(prog, size) / 1000
+        f["startup"] = startup_ms(floor, size) / 1000
         rows.append((size, p, f))
         print(f"{size}: program {p}\n{size}: floor {f}", file=sys.stderr)
     idle = {}
@@ -150,14 +186,13 @@ def main():
         idle[name] = measure(prog, ["--client", "1920x1080"] + extra, a.seconds)
     drag = measure(prog, ["--client", "822x739", "--orbit"], a.seconds)
 
-    lines = ["| size | what | program | floor | ratio | bar |", "|---|---|---|---|---|---|"]
     for size, p, f in rows:
         lines += [
             f"| {size} | ticks/s | {p['ticks']:.2f} | {f['ticks']:.2f} | | >= 39.8 |",
             f"| {size} | frames presented/s | {p['frames']:.2f} | {f['frames']:.2f} | | |",
             f"| {size} | CPU, % of one core | {100*p['cpu']:.1f} | {100*f['cpu']:.1f} | "
             f"{p['cpu']/f['cpu']:.2f} | <= 1.0 |",
-            f"| {size} | exec to first frame, ms | {1000*p['startup']:.0f} | "
+            f"| {size} | exec to first frame, ms (median of 9) | {1000*p['startup']:.0f} | "
             f"{1000*f['startup']:.0f} | {p['startup']/f['startup']:.2f} | <= 1.2 |",
             f"| {size} | peak RSS, MiB | {p['peak_rss_mb']:.1f} | {f['peak_rss_mb']:.1f} | "
             f"{p['peak_rss_mb']/f['peak_rss_mb']:.2f} | <= 1.15 |",
@@ -167,17 +202,27 @@ def main():
     lines.append(f"| 822x739 | dragging: ticks/s, frames/s | {drag['ticks']:.2f}, "
                  f"{drag['frames']:.2f} | | | frames = ticks |")
     if a.soak:
-        s = measure(prog, ["--client", "822x739", "--orbit"], a.soak, soak=True)
-        growth = (s["rss1_mb"] - s["rss0_mb"]) / s["rss0_mb"] * 100
-        lines.append(f"| soak {a.soak:.0f} s | RSS start -> end, MiB | {s['rss0_mb']:.1f} -> "
-                     f"{s['rss1_mb']:.1f} ({growth:+.2f} %) | | | within 2 % |")
-        lines.append(f"| soak | open fds start -> end | {s['fd0']} -> {s['fd1']} | | | no growth |")
-        lines.append(f"| soak | X resources start -> end | {s['xres0']} -> {s['xres1']} | | | "
-                     f"no growth |")
+        soak(prog, a.soak, lines)
+    finish(lines, a.markdown)
+
+
+def soak(prog, seconds, lines):
+    """The program with the defaults and a camera that never stops turning."""
+    s = measure(prog, ["--client", "822x739", "--orbit"], seconds, soak=True)
+    growth = (s["rss1_mb"] - s["rss0_mb"]) / s["rss0_mb"] * 100
+    lines.append(f"| soak {seconds:.0f} s | RSS start -> end, MiB | {s['rss0_mb']:.1f} -> "
+                 f"{s['rss1_mb']:.1f} ({growth:+.2f} %) | | | within 2 % |")
+    lines.append(f"| soak | open fds start -> end | {s['fd0']} -> {s['fd1']} | | | no growth |")
+    lines.append(f"| soak | X resources start -> end | {s['xres0']} -> {s['xres1']} | | | "
+                 f"no growth |")
+    lines.append(f"| soak | ticks/s, frames/s | {s['ticks']:.2f}, {s['frames']:.2f} | | | |")
+
+
+def finish(lines, markdown):
     table = "\n".join(lines)
     print(table)
-    if a.markdown:
-        with open(a.markdown, "w") as f:
+    if markdown:
+        with open(markdown, "w") as f:
             f.write(table + "\n")
 
 
