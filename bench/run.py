@@ -20,8 +20,12 @@ WARMUP = 3.0
 
 def start_xvfb():
     r, w = os.pipe()
+    # The X server runs on cores of its own, so that the two measured cores
+    # carry the measured program alone.
+    others = sorted(set(range(os.cpu_count() or 1)) - {int(c) for c in CORES.split(",")})
+    pin = ["taskset", "-c", ",".join(map(str, others))] if others else []
     proc = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(w), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+        pin + ["Xvfb", "-displayfd", str(w), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
         pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(w)
     num = b""
