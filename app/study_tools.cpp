@@ -25,6 +25,8 @@
 #include <QTimer>
 
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <stdexcept>
 
 namespace cm {
@@ -264,7 +266,13 @@ void StudyTools::updateLegend() {
 
 void StudyTools::modelUpdated() {
     const ProgramState& s = form_.state();
-    recorder_->record(EvaluateKinematics(s.t, s.coefficients, form_.pointParameters()));
+    const KinematicsSample k = EvaluateKinematics(s.t, s.coefficients, form_.pointParameters());
+    // Both timers bring a frame every 25 ms, also while paused; an unchanged
+    // sample must not count as a change, or the overlay would redraw a still
+    // picture forever. Compared bit for bit, so NaNs compare equal.
+    static_assert(std::is_trivially_copyable_v<KinematicsSample>);
+    if (recorder_->hasLatest() && std::memcmp(&recorder_->latest(), &k, sizeof k) == 0) return;
+    recorder_->record(k);
     if (anyOverlay()) form_.overlayChanged();
 }
 

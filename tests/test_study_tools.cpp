@@ -187,6 +187,23 @@ private slots:
         QVERIFY(!legend->isVisible());
     }
 
+    void pausedPictureWithOverlaysIsNotRedrawn() {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        tools->setOverlay(StudyTools::AbsoluteTrace, true);
+        tools->setOverlay(StudyTools::AbsoluteVelocity, true);
+        QTest::mouseClick(form->Button1, Qt::LeftButton); // pause
+        QTest::qWait(200);
+        const long long frames = form->framesPresented();
+        QTest::qWait(500); // twenty redraw ticks
+        QCOMPARE(form->framesPresented(), frames);
+        // A change still shows.
+        form->FormMouseDown(300, 300);
+        form->FormMouseMove(340, 300);
+        form->FormMouseUp(340, 300);
+        QTRY_VERIFY(form->framesPresented() > frames);
+    }
+
     void restartClearsTheRecord() {
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
