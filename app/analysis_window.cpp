@@ -23,7 +23,11 @@ namespace cm {
 namespace {
 // Plots are thinned to about this many points, so their cost does not grow
 // with the run.
-constexpr std::size_t kPlotPoints = 800;
+constexpr std::size_t kPlotPoints = 400;
+// Redrawing a chart costs far more than a frame of the scene: the readouts
+// follow the run five times a second, the plots once a second.
+constexpr int kRefreshMs = 200;
+constexpr int kRefreshesPerPlot = 5;
 
 struct Row {
     const char* name;
@@ -139,7 +143,7 @@ AnalysisWindow::AnalysisWindow(const KinematicsRecorder& recorder,
     top->addLayout(grid);
     top->addLayout(buttons);
 
-    timer_->setInterval(200);
+    timer_->setInterval(kRefreshMs);
     connect(timer_, &QTimer::timeout, this, &AnalysisWindow::refresh);
 }
 
@@ -179,6 +183,7 @@ void AnalysisWindow::refresh() {
             }
         }
     }
+    if (refreshes_++ % kRefreshesPerPlot != 0) return;
     const std::vector<KinematicsSample> h = recorder_.history();
     const std::size_t step = std::max<std::size_t>(1, h.size() / kPlotPoints);
     QList<QPointF> px, py, pz, ps, pr, pt;

@@ -49,6 +49,7 @@ private:
     QValueAxis* axes_[4];
     QMap<QString, QLabel*> readouts_;
     unsigned long shownRevision_ = 0;
+    unsigned refreshes_ = 0;
 };
 
 } // namespace cm
