@@ -45,8 +45,9 @@ const Row kRows[] = {
     {"Абсолютное ускорение", &KinematicsSample::absoluteAcceleration},
 };
 
-QChart* MakeChart(const QString& title, std::initializer_list<std::pair<QLineSeries*, QString>> series,
-                  QValueAxis* ax, QValueAxis* ay) {
+QChart* MakeChart(const QString& title,
+                  std::initializer_list<std::pair<QLineSeries*, QString>> series, QValueAxis* ax,
+                  QValueAxis* ay) {
     auto* chart = new QChart;
     chart->setTitle(title);
     for (auto& [s, name] : series) {
@@ -85,7 +86,8 @@ AnalysisWindow::AnalysisWindow(const KinematicsRecorder& recorder,
       speed_(new QLineSeries), relSpeed_(new QLineSeries), trSpeed_(new QLineSeries) {
     setWindowTitle(QStringLiteral("Анализ движения"));
     setObjectName(QStringLiteral("AnalysisWindow"));
-    for (auto& a : axes_) a = new QValueAxis;
+    for (auto& a : axes_)
+        a = new QValueAxis;
 
     auto* coords = new QChartView(
         MakeChart(QStringLiteral("Координаты точки"),
@@ -163,7 +165,9 @@ QString AnalysisWindow::readout(const QString& row) const {
     return l ? l->text() : QString();
 }
 
-int AnalysisWindow::plottedPoints() const { return int(x_->count()); }
+int AnalysisWindow::plottedPoints() const {
+    return int(x_->count());
+}
 
 void AnalysisWindow::refresh() {
     if (recorder_.revision() == shownRevision_) return;

@@ -19,7 +19,7 @@ class KinematicsRecorder;
 
 class AnalysisWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     AnalysisWindow(const KinematicsRecorder& recorder, std::function<std::string()> separator,
                    QWidget* parent = nullptr);
 
@@ -29,14 +29,14 @@ public:
     QString readout(const QString& row) const;
     int plottedPoints() const;
 
-signals:
+  signals:
     void exportRequested();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
-private:
+  private:
     const KinematicsRecorder& recorder_;
     std::function<std::string()> separator_;
     QTimer* timer_;

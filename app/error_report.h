@@ -24,7 +24,7 @@ enum class Step { Other, RunLength, Parameters };
 
 class ErrorReport : public QObject {
     Q_OBJECT
-public:
+  public:
     ErrorReport(QString title, QWidget* parentWindow);
 
     // Runs one event handler. An exception that escapes it abandons it at the
@@ -34,13 +34,13 @@ public:
     // Marks the step that is running, so a failure is charged to it; when the
     // scope ends normally the step counts as having gone through.
     class StepScope {
-    public:
+      public:
         StepScope(ErrorReport& report, Step step);
         ~StepScope();
         StepScope(const StepScope&) = delete;
         StepScope& operator=(const StepScope&) = delete;
 
-    private:
+      private:
         ErrorReport& report_;
         Step step_;
         Step previous_;
@@ -60,10 +60,10 @@ public:
     using Presenter = std::function<void(const QString& title, const QString& text)>;
     void setPresenter(Presenter presenter) { presenter_ = std::move(presenter); }
 
-signals:
+  signals:
     void reportOpened(const QString& text);
 
-private:
+  private:
     struct Failure {
         Step step;
         std::string message;

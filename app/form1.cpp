@@ -10,8 +10,8 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
-#include <QLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -183,8 +183,12 @@ void TForm1::wireEvents() {
     }
 }
 
-int TForm1::ClientWidth() const { return client_->width(); }
-int TForm1::ClientHeight() const { return client_->height(); }
+int TForm1::ClientWidth() const {
+    return client_->width();
+}
+int TForm1::ClientHeight() const {
+    return client_->height();
+}
 
 void TForm1::layoutClient() {
     const int w = ClientWidth();
@@ -232,20 +236,47 @@ std::string TForm1::fieldText(Field field) const {
     const QLineEdit* plain = nullptr;
     const MaskedEdit* masked = nullptr;
     switch (field) {
-    case Field::a1: masked = MaskEdit1; break;
-    case Field::k1: masked = MaskEdit2; break;
-    case Field::b1: masked = MaskEdit3; break;
-    case Field::dt: plain = MaskEdit4; break;
-    case Field::fi0: masked = MaskEdit5; break;
-    case Field::a2: masked = MaskEdit6; break;
-    case Field::k2: masked = MaskEdit7; break;
-    case Field::b2: masked = MaskEdit8; break;
-    case Field::alpha: masked = Edit2; break;
-    case Field::beta: masked = Edit3; break;
-    case Field::betaP: plain = Edit6; break;
-    case Field::gamma: masked = Edit4; break;
-    case Field::gammaP: masked = MaskEdit9; break;
-    case Field::Count: break;
+    case Field::a1:
+        masked = MaskEdit1;
+        break;
+    case Field::k1:
+        masked = MaskEdit2;
+        break;
+    case Field::b1:
+        masked = MaskEdit3;
+        break;
+    case Field::dt:
+        plain = MaskEdit4;
+        break;
+    case Field::fi0:
+        masked = MaskEdit5;
+        break;
+    case Field::a2:
+        masked = MaskEdit6;
+        break;
+    case Field::k2:
+        masked = MaskEdit7;
+        break;
+    case Field::b2:
+        masked = MaskEdit8;
+        break;
+    case Field::alpha:
+        masked = Edit2;
+        break;
+    case Field::beta:
+        masked = Edit3;
+        break;
+    case Field::betaP:
+        plain = Edit6;
+        break;
+    case Field::gamma:
+        masked = Edit4;
+        break;
+    case Field::gammaP:
+        masked = MaskEdit9;
+        break;
+    case Field::Count:
+        break;
     }
     if (masked) return masked->programText().toStdString();
     return plain ? plain->text().toStdString() : std::string();
@@ -329,9 +360,15 @@ void TForm1::FormResize() {
     FormPaint();
 }
 
-void TForm1::FormMouseDown(int x, int y) { orbit_.press(x, y); }
-void TForm1::FormMouseMove(int x, int y) { orbit_.move(x, y); }
-void TForm1::FormMouseUp(int, int) { orbit_.release(); }
+void TForm1::FormMouseDown(int x, int y) {
+    orbit_.press(x, y);
+}
+void TForm1::FormMouseMove(int x, int y) {
+    orbit_.move(x, y);
+}
+void TForm1::FormMouseUp(int, int) {
+    orbit_.release();
+}
 
 void TForm1::Timer1Timer() {
     long double duration;
@@ -345,7 +382,9 @@ void TForm1::Timer1Timer() {
     FormPaint();
 }
 
-void TForm1::Timer2Timer() { FormPaint(); }
+void TForm1::Timer2Timer() {
+    FormPaint();
+}
 
 void TForm1::Button1Click() {
     if (Timer1->isActive()) {

@@ -39,7 +39,7 @@ struct ProgramState {
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     struct Options {
         QString applicationTitle = QStringLiteral("composite-motion");
         std::string separator = ",";
@@ -147,16 +147,16 @@ public:
     double zoom() const { return zoom_; }
     void setZoom(double zoom) { zoom_ = zoom; }
 
-signals:
+  signals:
     void framePresented();
     // A frame has read the fields and brought the point and its labels up to date.
     void modelUpdated();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-private:
+  private:
     void bindComponents();
     void wireEvents();
     void localiseDefaultTexts();

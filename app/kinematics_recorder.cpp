@@ -8,8 +8,8 @@ namespace cm {
 KinematicsRecorder::KinematicsRecorder() : ring_(kHistoryCapacity) {}
 
 void KinematicsRecorder::record(const KinematicsSample& sample) {
-    const bool newTime =
-        !hasLatest_ || std::bit_cast<std::uint64_t>(sample.t) != std::bit_cast<std::uint64_t>(latest_.t);
+    const bool newTime = !hasLatest_ || std::bit_cast<std::uint64_t>(sample.t) !=
+                                            std::bit_cast<std::uint64_t>(latest_.t);
     // The clock went back to the start: a new run, a new history.
     if (hasLatest_ && sample.t == 0 && latest_.t != 0) clear();
     latest_ = sample;
@@ -39,7 +39,8 @@ void KinematicsRecorder::clear() {
 std::vector<KinematicsSample> KinematicsRecorder::history() const {
     std::vector<KinematicsSample> out;
     out.reserve(size_);
-    for (std::size_t i = 0; i < size_; ++i) out.push_back(ring_[(first_ + i) % ring_.size()]);
+    for (std::size_t i = 0; i < size_; ++i)
+        out.push_back(ring_[(first_ + i) % ring_.size()]);
     return out;
 }
 

@@ -11,7 +11,7 @@
 namespace cm {
 
 class KinematicsRecorder {
-public:
+  public:
     static constexpr std::size_t kHistoryCapacity = 16384;
 
     KinematicsRecorder();
@@ -31,7 +31,7 @@ public:
     // Counts every change of what the recorder holds, for redraw decisions.
     unsigned long revision() const { return revision_; }
 
-private:
+  private:
     std::vector<KinematicsSample> ring_;
     std::size_t first_ = 0, size_ = 0;
     KinematicsSample latest_;

@@ -100,8 +100,12 @@ void FitCaption(QLabel* label, int designWidth) {
 }
 } // namespace
 
-std::span<const ComponentSpec> LayoutComponents() { return kComponents; }
-std::span<const BuddySpec> LayoutBuddies() { return kBuddies; }
+std::span<const ComponentSpec> LayoutComponents() {
+    return kComponents;
+}
+std::span<const BuddySpec> LayoutBuddies() {
+    return kBuddies;
+}
 
 namespace {
 // The layout was drawn for a narrow bitmap sans; at the same text height the
@@ -134,8 +138,10 @@ QFont InterfaceFont() {
         return QFontMetrics(probe).height();
     };
     int best = std::clamp(kDesignTextHeight * 64 / std::max(1, heightAt(64)), 4, 32);
-    while (best > 4 && heightAt(best) > kDesignTextHeight) --best;
-    while (best < 32 && heightAt(best + 1) <= kDesignTextHeight) ++best;
+    while (best > 4 && heightAt(best) > kDesignTextHeight)
+        --best;
+    while (best < 32 && heightAt(best + 1) <= kDesignTextHeight)
+        ++best;
     font.setPointSizeF(best * 72.0 / 96.0);
     return font;
 }
@@ -210,8 +216,8 @@ void BuildLayout(QWidget* client, double scale) {
     }
     // Focus moves through the tree in tab order: a container's children come
     // before its next sibling.
-    for (auto& [parent, list] : tabs) std::sort(list.begin(), list.end(),
-                                                [](auto& a, auto& b) { return a.first < b.first; });
+    for (auto& [parent, list] : tabs)
+        std::sort(list.begin(), list.end(), [](auto& a, auto& b) { return a.first < b.first; });
     std::vector<QWidget*> chain;
     auto walk = [&](auto&& self, const std::string& parent) -> void {
         auto it = tabs.find(parent);
@@ -222,7 +228,8 @@ void BuildLayout(QWidget* client, double scale) {
         }
     };
     walk(walk, "");
-    for (size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+    for (size_t i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 } // namespace cm

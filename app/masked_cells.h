@@ -12,7 +12,7 @@
 namespace cm {
 
 class MaskedCells {
-public:
+  public:
     static constexpr int kCells = 2;
     static constexpr char32_t kBlank = 0;
 
@@ -46,7 +46,7 @@ public:
     // What the box shows: blank cells as '_'.
     std::u32string display() const;
 
-private:
+  private:
     void blankSelection();
     std::array<char32_t, kCells> cells_{kBlank, kBlank};
     int caret_ = 0;

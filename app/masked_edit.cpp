@@ -34,7 +34,9 @@ void MaskedEdit::setLayoutText(const QString& text) {
     setCursorPosition(0);
 }
 
-QString MaskedEdit::programText() const { return FromU32(MaskedFieldText(cells_)); }
+QString MaskedEdit::programText() const {
+    return FromU32(MaskedFieldText(cells_));
+}
 
 void MaskedEdit::takeCaretFromWidget() {
     if (hasSelectedText()) {

@@ -11,7 +11,7 @@ namespace cm {
 
 class MaskedEdit : public QLineEdit {
     Q_OBJECT
-public:
+  public:
     explicit MaskedEdit(QWidget* parent = nullptr);
 
     // Loads a layout text: spaces become blank cells, other characters stay.
@@ -20,7 +20,7 @@ public:
     QString programText() const;
     const MaskedCells& cells() const { return cells_; }
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -29,7 +29,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
-private:
+  private:
     void takeCaretFromWidget();
     void showCells();
     void typeText(const QString& text);

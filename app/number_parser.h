@@ -9,12 +9,12 @@
 namespace cm {
 
 class ConversionError : public std::runtime_error {
-public:
+  public:
     explicit ConversionError(const std::string& text);
     // The text exactly as read (UTF-8).
     const std::string& text() const { return text_; }
 
-private:
+  private:
     std::string text_;
 };
 

@@ -12,8 +12,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFrame>
-#include <QGroupBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
@@ -26,8 +26,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <type_traits>
 #include <stdexcept>
+#include <type_traits>
 
 namespace cm {
 
@@ -43,8 +43,7 @@ struct OverlayStyle {
 // ground.
 const OverlayStyle kStyles[StudyTools::OverlayCount] = {
     {"Траектория точки (абсолютная)", "траектория абсолютная", 0.0f, 0.0f, 0.55f},
-    {"Траектория в системе тележки (относительная)", "траектория относит.", 0.45f, 0.45f,
-     0.45f},
+    {"Траектория в системе тележки (относительная)", "траектория относит.", 0.45f, 0.45f, 0.45f},
     {"Скорость относительная", "vr — относительная", 1.0f, 0.0f, 1.0f},
     {"Скорость переносная", "ve — переносная", 0.0f, 0.75f, 1.0f},
     {"Скорость абсолютная", "v — абсолютная", 1.0f, 0.5f, 0.0f},
@@ -58,10 +57,18 @@ const OverlayStyle kStyles[StudyTools::OverlayCount] = {
 constexpr double kVelocityScale = 0.25;
 constexpr double kAccelerationScale = 0.1;
 
-Vec3d Plus(Vec3d a, Vec3d b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3d Times(Vec3d a, double s) { return {a.x * s, a.y * s, a.z * s}; }
-double Length(Vec3d a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
-bool Finite(Vec3d a) { return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z); }
+Vec3d Plus(Vec3d a, Vec3d b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+Vec3d Times(Vec3d a, double s) {
+    return {a.x * s, a.y * s, a.z * s};
+}
+double Length(Vec3d a) {
+    return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+}
+bool Finite(Vec3d a) {
+    return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z);
+}
 
 void Vertex(GlApi& gl, Vec3d p) {
     gl.vertex3f(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
@@ -135,29 +142,30 @@ StudyTools::StudyTools(TForm1& form)
         form_.overlayChanged();
     });
     if (SceneSurface* s = form_.sceneSurface()) {
-        connect(s, &SceneSurface::wheelTurned, this, [this](int delta) {
-            form_.setZoom(ZoomAfterWheel(form_.zoom(), delta));
-        });
+        connect(s, &SceneSurface::wheelTurned, this,
+                [this](int delta) { form_.setZoom(ZoomAfterWheel(form_.zoom(), delta)); });
     }
 }
 
 StudyTools::~StudyTools() = default;
 
-AnalysisWindow* StudyTools::analysisWindow() const { return analysis_; }
+AnalysisWindow* StudyTools::analysisWindow() const {
+    return analysis_;
+}
 
 void StudyTools::buildMenus() {
     QMenuBar* bar = form_.menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("&Файл"));
     file->addAction(QStringLiteral("Сохранить снимок экрана…"), QKeySequence::Save, this, [this] {
         const QString path = QFileDialog::getSaveFileName(
-            &form_, QStringLiteral("Сохранить снимок экрана"), QStringLiteral("composite-motion.png"),
-            QStringLiteral("Изображения PNG (*.png)"));
+            &form_, QStringLiteral("Сохранить снимок экрана"),
+            QStringLiteral("composite-motion.png"), QStringLiteral("Изображения PNG (*.png)"));
         if (!path.isEmpty()) saveScreenshot(path);
     });
     file->addAction(QStringLiteral("Экспорт данных в CSV…"), this, [this] {
-        const QString path = QFileDialog::getSaveFileName(
-            &form_, QStringLiteral("Экспорт данных"), QStringLiteral("composite-motion.csv"),
-            QStringLiteral("Таблицы CSV (*.csv)"));
+        const QString path = QFileDialog::getSaveFileName(&form_, QStringLiteral("Экспорт данных"),
+                                                          QStringLiteral("composite-motion.csv"),
+                                                          QStringLiteral("Таблицы CSV (*.csv)"));
         if (!path.isEmpty()) exportCsv(path);
     });
     file->addSeparator();
@@ -175,7 +183,8 @@ void StudyTools::buildMenus() {
         const ViewPreset p = preset;
         camera->addAction(QString::fromUtf8(text), this, [this, p] { applyPreset(p); });
     }
-    view->addAction(QStringLiteral("Исходный вид"), this, [this] { applyPreset(ViewPreset::Start); });
+    view->addAction(QStringLiteral("Исходный вид"), this,
+                    [this] { applyPreset(ViewPreset::Start); });
     view->addSeparator();
     QMenu* vectors = nullptr;
     for (int i = 0; i < OverlayCount; ++i) {
@@ -318,12 +327,14 @@ void StudyTools::saveScreenshot(const QString& path) {
 void StudyTools::exportCsv(const QString& path) {
     std::string error;
     if (!WriteCsv(path.toStdString(), recorder_->history(), &error))
-        reportError(QStringLiteral("Не удалось записать данные: %1").arg(QString::fromStdString(error)));
+        reportError(
+            QStringLiteral("Не удалось записать данные: %1").arg(QString::fromStdString(error)));
 }
 
 void StudyTools::showAnalysis() {
     if (!analysis_) {
-        analysis_ = new AnalysisWindow(*recorder_, [this] { return form_.separator(); }, &form_);
+        analysis_ = new AnalysisWindow(
+            *recorder_, [this] { return form_.separator(); }, &form_);
         connect(analysis_, &AnalysisWindow::exportRequested, this, [this] {
             const QString path = QFileDialog::getSaveFileName(
                 analysis_, QStringLiteral("Экспорт данных"), QStringLiteral("composite-motion.csv"),
@@ -337,18 +348,19 @@ void StudyTools::showAnalysis() {
 
 void StudyTools::showShortcuts() {
     ShowNote(&form_, QStringLiteral("Сочетания клавиш"),
-        QStringLiteral("Пробел — остановить или запустить\n"
-                       "Ctrl+R — запустить сначала\n"
-                       "F1 — эта справка\n"
-                       "Ctrl+S — сохранить снимок экрана\n"
-                       "Ctrl+Q — выход\n\n"
-                       "Перетаскивание мышью над сценой поворачивает камеру, "
-                       "колесо мыши приближает и удаляет.\n"
-                       "Пока курсор в поле ввода, пробел вводит символ в поле."));
+             QStringLiteral("Пробел — остановить или запустить\n"
+                            "Ctrl+R — запустить сначала\n"
+                            "F1 — эта справка\n"
+                            "Ctrl+S — сохранить снимок экрана\n"
+                            "Ctrl+Q — выход\n\n"
+                            "Перетаскивание мышью над сценой поворачивает камеру, "
+                            "колесо мыши приближает и удаляет.\n"
+                            "Пока курсор в поле ввода, пробел вводит символ в поле."));
 }
 
 void StudyTools::showAbout() {
-    ShowNote(&form_, QStringLiteral("О программе"),
+    ShowNote(
+        &form_, QStringLiteral("О программе"),
         QStringLiteral("Сложное движение точки: тележка движется поступательно по закону F1, "
                        "диск на ней вращается по закону F2.\n\n"
                        "Абсолютное движение точки складывается из переносного (движение тележки) "

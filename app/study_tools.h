@@ -24,7 +24,7 @@ class GlApi;
 
 class StudyTools : public QObject {
     Q_OBJECT
-public:
+  public:
     // Adds the menu bar and the shortcuts to `form`; the client area keeps its
     // size, the window grows by the menu bar.
     explicit StudyTools(TForm1& form);
@@ -39,9 +39,14 @@ public:
 
     // Overlay switches, also reachable from the "Вид" menu.
     enum Overlay {
-        AbsoluteTrace, RelativeTrace,
-        RelativeVelocity, TransportVelocity, AbsoluteVelocity,
-        RelativeAcceleration, TransportAcceleration, AbsoluteAcceleration,
+        AbsoluteTrace,
+        RelativeTrace,
+        RelativeVelocity,
+        TransportVelocity,
+        AbsoluteVelocity,
+        RelativeAcceleration,
+        TransportAcceleration,
+        AbsoluteAcceleration,
         OverlayCount
     };
     void setOverlay(Overlay which, bool on);
@@ -51,7 +56,7 @@ public:
     const KinematicsRecorder& recorder() const { return *recorder_; }
     AnalysisWindow* analysisWindow() const;
 
-private:
+  private:
     void buildMenus();
     void buildShortcuts();
     void updateLegend();

@@ -40,8 +40,8 @@ struct Model {
 };
 
 cm::FrameInputs ModelStep(Model& m) {
-    const cm::PointParameters p = cm::ReadParameterSet(
-        [](cm::Field f) { return kTexts[size_t(f)]; }, ",", m.c);
+    const cm::PointParameters p =
+        cm::ReadParameterSet([](cm::Field f) { return kTexts[size_t(f)]; }, ",", m.c);
     const cm::TrackedPoint pt = cm::UpdateTrackedPoint(cm::EvaluateLaws(m.t, m.c), p);
     m.labels[0] = "x=" + cm::FormatLabelNumber(pt.x, ",");
     m.labels[1] = "y=" + cm::FormatLabelNumber(pt.y, ",");
@@ -111,7 +111,8 @@ int main(int argc, char** argv) {
     surface->resize(447, 739);
     surface->createContext();
     surface->show();
-    while (!surface->isExposed()) QGuiApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (!surface->isExposed())
+        QGuiApplication::processEvents(QEventLoop::WaitForMoreEvents);
     gl = std::make_unique<cm::OpenGlApi>(*surface);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -55,7 +55,7 @@ inline double MonotonicSeconds() {
 }
 
 class StatsLog {
-public:
+  public:
     explicit StatsLog(const QString& path) {
         if (!path.isEmpty()) file_ = std::fopen(path.toLocal8Bit().constData(), "w");
     }
@@ -71,7 +71,7 @@ public:
                 std::fflush(file_);
     }
 
-private:
+  private:
     std::FILE* file_ = nullptr;
 };
 

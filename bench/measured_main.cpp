@@ -17,7 +17,8 @@
 
 int main(int argc, char** argv) {
     QStringList args;
-    for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
     const cm::bench::MeasureOptions opt = cm::bench::ParseMeasureOptions(args);
     std::unique_ptr<cm::bench::StatsLog> log;
 
@@ -31,9 +32,8 @@ int main(int argc, char** argv) {
             first = false;
         });
         auto* sampler = new QTimer(&form);
-        QObject::connect(sampler, &QTimer::timeout, &form, [&form, &log] {
-            log->sample(form.clockTicks(), form.framesPresented());
-        });
+        QObject::connect(sampler, &QTimer::timeout, &form,
+                         [&form, &log] { log->sample(form.clockTicks(), form.framesPresented()); });
         sampler->start(1000);
         if (opt.orbit) {
             QObject::connect(form.Timer1, &QTimer::timeout, &form, [&form] {

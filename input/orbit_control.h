@@ -5,7 +5,7 @@
 namespace cm {
 
 class OrbitControl {
-public:
+  public:
     // The angles the control turns, in units of pi; they belong to the camera.
     OrbitControl(double& azimuth, double& elevation) : azimuth_(azimuth), elevation_(elevation) {}
 
@@ -17,7 +17,7 @@ public:
     double lastX() const { return lastX_; }
     double lastY() const { return lastY_; }
 
-private:
+  private:
     double& azimuth_;
     double& elevation_;
     bool dragging_ = false;

@@ -18,7 +18,19 @@ struct PointParameters {
 
 // Read order of the fields. The index is what the field reader receives.
 enum class Field : int {
-    a1 = 0, k1, b1, dt, fi0, a2, k2, b2, alpha, beta, betaP, gamma, gammaP,
+    a1 = 0,
+    k1,
+    b1,
+    dt,
+    fi0,
+    a2,
+    k2,
+    b2,
+    alpha,
+    beta,
+    betaP,
+    gamma,
+    gammaP,
     Count
 };
 inline constexpr int kFieldCount = static_cast<int>(Field::Count);

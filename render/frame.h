@@ -32,8 +32,7 @@ inline constexpr float kViewScale = 0.8f;
 
 // The modelview matrix of the view: scale by (0.8, 0.8*aspect, 0.8), frustum
 // (-1,1,-1,1,3,10), shift (0,0,-8), look-at from the eye, scale 0.5.
-void BuildViewTransformation(GlApi& gl, const CameraState& camera, float aspect,
-                             double zoom = 1);
+void BuildViewTransformation(GlApi& gl, const CameraState& camera, float aspect, double zoom = 1);
 
 // Draws and presents one frame. The view is built before any of the scene is
 // drawn, so the whole scene uses this frame's view.

@@ -16,7 +16,7 @@ inline constexpr unsigned kPolygon = 0x0009;
 } // namespace gl
 
 class GlApi {
-public:
+  public:
     virtual ~GlApi() = default;
 
     // Frame bracket: the first and the last call of every drawn frame.

@@ -7,7 +7,9 @@
 
 namespace cm {
 
-void OpenGlApi::makeCurrent() { current_ = surface_.makeCurrent(); }
+void OpenGlApi::makeCurrent() {
+    current_ = surface_.makeCurrent();
+}
 
 void OpenGlApi::present() {
     if (current_) surface_.swapBuffers();

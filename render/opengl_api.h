@@ -8,7 +8,7 @@ namespace cm {
 class SceneSurface;
 
 class OpenGlApi : public GlApi {
-public:
+  public:
     explicit OpenGlApi(SceneSurface& surface) : surface_(surface) {}
 
     void makeCurrent() override;
@@ -31,7 +31,7 @@ public:
     void vertex3f(float x, float y, float z) override;
     void lineWidth(float width) override;
 
-private:
+  private:
     SceneSurface& surface_;
     // Without a current context every GL call would go nowhere or worse; the
     // frame then runs its course and simply draws nothing.

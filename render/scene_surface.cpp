@@ -45,9 +45,13 @@ void SceneSurface::createContext() {
     context_->create();
 }
 
-bool SceneSurface::hasContext() const { return context_ && context_->isValid(); }
+bool SceneSurface::hasContext() const {
+    return context_ && context_->isValid();
+}
 
-bool SceneSurface::makeCurrent() { return hasContext() && context_->makeCurrent(this); }
+bool SceneSurface::makeCurrent() {
+    return hasContext() && context_->makeCurrent(this);
+}
 
 void SceneSurface::swapBuffers() {
     if (hasContext() && isExposed()) context_->swapBuffers(this);
@@ -67,7 +71,9 @@ void SceneSurface::mousePressEvent(QMouseEvent* event) {
     emit mousePressed(p.x() + clientOffsetX_, p.y());
 }
 
-void SceneSurface::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+void SceneSurface::mouseDoubleClickEvent(QMouseEvent* event) {
+    mousePressEvent(event);
+}
 
 void SceneSurface::wheelEvent(QWheelEvent* event) {
     emit wheelTurned(event->angleDelta().y());

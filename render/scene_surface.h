@@ -16,7 +16,7 @@ namespace cm {
 
 class SceneSurface : public QWindow {
     Q_OBJECT
-public:
+  public:
     SceneSurface();
     ~SceneSurface() override;
 
@@ -33,7 +33,7 @@ public:
     void setClientOffset(int x) { clientOffsetX_ = x; }
     int clientOffset() const { return clientOffsetX_; }
 
-signals:
+  signals:
     void paintRequested();
     void mousePressed(int x, int y);
     void mouseMoved(int x, int y);
@@ -41,7 +41,7 @@ signals:
     // Wheel turns, in eighths of a degree as the mouse reports them.
     void wheelTurned(int angleDelta);
 
-protected:
+  protected:
     void exposeEvent(QExposeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -49,7 +49,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
-private:
+  private:
     std::unique_ptr<QOpenGLContext> context_;
     int clientOffsetX_ = 0;
 };

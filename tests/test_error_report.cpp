@@ -27,7 +27,7 @@ class TestErrorReport : public QObject {
         return f;
     }
 
-private slots:
+  private slots:
     void handlerIsAbandonedAtTheFailure() {
         ErrorReport report(QStringLiteral("t"), nullptr);
         QStringList shown;
@@ -53,7 +53,9 @@ private slots:
                 throw std::runtime_error("bad");
             });
         };
-        auto pass = [&] { report.dispatch([&] { ErrorReport::StepScope s(report, Step::Parameters); }); };
+        auto pass = [&] {
+            report.dispatch([&] { ErrorReport::StepScope s(report, Step::Parameters); });
+        };
         fail();
         fail();
         fail();
@@ -112,7 +114,8 @@ private slots:
                 title = box->windowTitle();
                 text = box->text();
                 icon = box->icon();
-                for (QAbstractButton* b : box->buttons()) buttons << box->standardButton(b);
+                for (QAbstractButton* b : box->buttons())
+                    buttons << box->standardButton(b);
             }
             // Ticks keep coming while the box is open; none opens another.
             if (probes == 8) {

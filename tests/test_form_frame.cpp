@@ -41,7 +41,7 @@ class TestFormFrame : public QObject {
         return open ? -1 : frames;
     }
 
-private slots:
+  private slots:
     void init() {
         TForm1::Options o;
         o.separator = ",";
@@ -129,8 +129,8 @@ private slots:
         const std::string y = form->Label16->text().toStdString();
         gl->clearCalls();
         form->MaskEdit2->setLayoutText(QStringLiteral(" 7")); // k1, before the failing field
-        form->MaskEdit7->setLayoutText(QStringLiteral("  "));  // k2 blank
-        form->MaskEdit8->setLayoutText(QStringLiteral("9 "));  // b2, after it
+        form->MaskEdit7->setLayoutText(QStringLiteral("  ")); // k2 blank
+        form->MaskEdit8->setLayoutText(QStringLiteral("9 ")); // b2, after it
         form->state().t = 1.0f;
         try {
             form->FormPaint();

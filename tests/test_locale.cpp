@@ -17,7 +17,7 @@ using namespace cm;
 
 class TestLocale : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void defaultsAnimateInTheLocale() {
         const QString lang = qEnvironmentVariable("LANG");
         const std::string expected = lang.startsWith(QLatin1String("ru")) ? "," : ".";

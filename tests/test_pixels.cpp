@@ -26,11 +26,16 @@ Mat4 Mul(const Mat4& a, const Mat4& b) {
     Mat4 r{};
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
-            for (int k = 0; k < 4; ++k) r[i][j] += a[i][k] * b[k][j];
+            for (int k = 0; k < 4; ++k)
+                r[i][j] += a[i][k] * b[k][j];
     return r;
 }
-Mat4 Diag(double x, double y, double z) { return {{{x, 0, 0, 0}, {0, y, 0, 0}, {0, 0, z, 0}, {0, 0, 0, 1}}}; }
-Mat4 Shift(double x, double y, double z) { return {{{1, 0, 0, x}, {0, 1, 0, y}, {0, 0, 1, z}, {0, 0, 0, 1}}}; }
+Mat4 Diag(double x, double y, double z) {
+    return {{{x, 0, 0, 0}, {0, y, 0, 0}, {0, 0, z, 0}, {0, 0, 0, 1}}};
+}
+Mat4 Shift(double x, double y, double z) {
+    return {{{1, 0, 0, x}, {0, 1, 0, y}, {0, 0, 1, z}, {0, 0, 0, 1}}};
+}
 Vec3 Cross(const Vec3& a, const Vec3& b) {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
@@ -48,18 +53,22 @@ QPointF Project(const Vec3& p, double azimuth, double elevation, double aspect, 
     const Vec3 f = Unit({-eye[0], -eye[1], -eye[2]});
     const Vec3 s = Unit(Cross(f, {0, 0, 1}));
     const Vec3 u = Cross(s, f);
-    const Mat4 look = Mul(Mat4{{{s[0], s[1], s[2], 0}, {u[0], u[1], u[2], 0},
-                                {-f[0], -f[1], -f[2], 0}, {0, 0, 0, 1}}},
-                          Shift(-eye[0], -eye[1], -eye[2]));
+    const Mat4 look = Mul(
+        Mat4{
+            {{s[0], s[1], s[2], 0}, {u[0], u[1], u[2], 0}, {-f[0], -f[1], -f[2], 0}, {0, 0, 0, 1}}},
+        Shift(-eye[0], -eye[1], -eye[2]));
     const double n = 3, fa = 10;
-    const Mat4 frustum{{{n, 0, 0, 0}, {0, n, 0, 0},
-                        {0, 0, -(fa + n) / (fa - n), -2 * fa * n / (fa - n)}, {0, 0, -1, 0}}};
+    const Mat4 frustum{{{n, 0, 0, 0},
+                        {0, n, 0, 0},
+                        {0, 0, -(fa + n) / (fa - n), -2 * fa * n / (fa - n)},
+                        {0, 0, -1, 0}}};
     Mat4 m = Mul(Diag(0.8, 0.8 * aspect, 0.8), frustum);
     m = Mul(m, Shift(0, 0, -8));
     m = Mul(m, look);
     m = Mul(m, Diag(0.5, 0.5, 0.5));
     std::array<double, 4> c{};
-    for (int i = 0; i < 4; ++i) c[i] = m[i][0] * p[0] + m[i][1] * p[1] + m[i][2] * p[2] + m[i][3];
+    for (int i = 0; i < 4; ++i)
+        c[i] = m[i][0] * p[0] + m[i][1] * p[1] + m[i][2] * p[2] + m[i][3];
     return {(c[0] / c[3] + 1) / 2 * client.width(), (1 - c[1] / c[3]) / 2 * client.height()};
 }
 
@@ -75,7 +84,7 @@ class TestPixels : public QObject {
         return img.pixelColor(0, 0);
     }
 
-private slots:
+  private slots:
     void init() {
         TForm1::Options o;
         o.separator = ",";
@@ -106,7 +115,8 @@ private slots:
                  QColor(255, 255, 255));
         // The panels lie over their strips, and the picture does not show
         // through them.
-        QCOMPARE(pixelAt({form->Panel1->width() / 2.0, client.height() - 40}), QColor(166, 202, 240));
+        QCOMPARE(pixelAt({form->Panel1->width() / 2.0, client.height() - 40}),
+                 QColor(166, 202, 240));
         QCOMPARE(pixelAt({client.width() - form->Panel2->width() / 2.0, client.height() - 40}),
                  QColor(166, 202, 240));
     }
@@ -116,17 +126,20 @@ private slots:
         QSignalSpy presented(form.get(), &TForm1::framePresented);
         // A drag of 512 pixels to the right: the eye goes half a turn round.
         const QPoint start(form->Panel1->width() + 100, 300);
-        QTest::mousePress(form->sceneSurface(), Qt::LeftButton, {}, start - QPoint(form->Panel1->width(), 0));
+        QTest::mousePress(form->sceneSurface(), Qt::LeftButton, {},
+                          start - QPoint(form->Panel1->width(), 0));
         QTest::mouseMove(form->sceneSurface(), start + QPoint(512 - form->Panel1->width(), 0));
-        QTest::mouseRelease(form->sceneSurface(), Qt::LeftButton, {}, start + QPoint(512 - form->Panel1->width(), 0));
+        QTest::mouseRelease(form->sceneSurface(), Qt::LeftButton, {},
+                            start + QPoint(512 - form->Panel1->width(), 0));
         QCOMPARE(form->state().camera.azimuth, 0.6);
         QTRY_VERIFY(presented.count() > 0);
         QTest::qWait(100);
         const auto& cam = form->state().camera;
         QCOMPARE(pixelAt(Project({1, 0, 1.25}, cam.azimuth, cam.elevation, form->aspect(), client)),
                  QColor(255, 255, 255));
-        QCOMPARE(pixelAt(Project({1, 1, -0.25}, cam.azimuth, cam.elevation, form->aspect(), client)),
-                 QColor(255, 0, 0));
+        QCOMPARE(
+            pixelAt(Project({1, 1, -0.25}, cam.azimuth, cam.elevation, form->aspect(), client)),
+            QColor(255, 0, 0));
     }
 };
 

@@ -30,7 +30,6 @@
 #include <QTest>
 #include <QTimer>
 
-
 #include <cmath>
 #include <optional>
 #include <random>
@@ -120,7 +119,7 @@ const QStringList kOtherCharacters = {
     QStringLiteral("'"),      QStringLiteral("\""),     QStringLiteral("("),
     QStringLiteral("%"),      QStringLiteral("_"),      QStringLiteral("\\"),
     QStringLiteral("\u00a0"), QStringLiteral("\u0663"), QStringLiteral("\uff15"),
-    QStringLiteral("\u00bd"), QStringLiteral("😀"),     QStringLiteral("\u0301")};
+    QStringLiteral("\u00bd"), QStringLiteral("😀"),      QStringLiteral("\u0301")};
 
 struct Stroke {
     Qt::Key key;
@@ -128,19 +127,35 @@ struct Stroke {
 };
 // Editing and navigation keys, the common ones more often. No key that opens
 // a menu: a popup would wait for a user who is not there.
-const std::vector<Stroke> kControlStrokes = {
-    {Qt::Key_Backspace, {}}, {Qt::Key_Backspace, {}}, {Qt::Key_Delete, {}},
-    {Qt::Key_Delete, {}},    {Qt::Key_Home, {}},      {Qt::Key_End, {}},
-    {Qt::Key_Left, {}},      {Qt::Key_Left, {}},      {Qt::Key_Right, {}},
-    {Qt::Key_Right, {}},     {Qt::Key_Left, Qt::ShiftModifier},
-    {Qt::Key_Right, Qt::ShiftModifier},               {Qt::Key_Home, Qt::ShiftModifier},
-    {Qt::Key_End, Qt::ShiftModifier},                 {Qt::Key_A, Qt::ControlModifier},
-    {Qt::Key_X, Qt::ControlModifier},                 {Qt::Key_C, Qt::ControlModifier},
-    {Qt::Key_Z, Qt::ControlModifier},                 {Qt::Key_Y, Qt::ControlModifier},
-    {Qt::Key_Backspace, Qt::ControlModifier},         {Qt::Key_Delete, Qt::ControlModifier},
-    {Qt::Key_K, Qt::ControlModifier},                 {Qt::Key_Return, {}},
-    {Qt::Key_Escape, {}},    {Qt::Key_Up, {}},        {Qt::Key_Down, {}},
-    {Qt::Key_Insert, {}},    {Qt::Key_Tab, {}},       {Qt::Key_Backtab, Qt::ShiftModifier}};
+const std::vector<Stroke> kControlStrokes = {{Qt::Key_Backspace, {}},
+                                             {Qt::Key_Backspace, {}},
+                                             {Qt::Key_Delete, {}},
+                                             {Qt::Key_Delete, {}},
+                                             {Qt::Key_Home, {}},
+                                             {Qt::Key_End, {}},
+                                             {Qt::Key_Left, {}},
+                                             {Qt::Key_Left, {}},
+                                             {Qt::Key_Right, {}},
+                                             {Qt::Key_Right, {}},
+                                             {Qt::Key_Left, Qt::ShiftModifier},
+                                             {Qt::Key_Right, Qt::ShiftModifier},
+                                             {Qt::Key_Home, Qt::ShiftModifier},
+                                             {Qt::Key_End, Qt::ShiftModifier},
+                                             {Qt::Key_A, Qt::ControlModifier},
+                                             {Qt::Key_X, Qt::ControlModifier},
+                                             {Qt::Key_C, Qt::ControlModifier},
+                                             {Qt::Key_Z, Qt::ControlModifier},
+                                             {Qt::Key_Y, Qt::ControlModifier},
+                                             {Qt::Key_Backspace, Qt::ControlModifier},
+                                             {Qt::Key_Delete, Qt::ControlModifier},
+                                             {Qt::Key_K, Qt::ControlModifier},
+                                             {Qt::Key_Return, {}},
+                                             {Qt::Key_Escape, {}},
+                                             {Qt::Key_Up, {}},
+                                             {Qt::Key_Down, {}},
+                                             {Qt::Key_Insert, {}},
+                                             {Qt::Key_Tab, {}},
+                                             {Qt::Key_Backtab, Qt::ShiftModifier}};
 
 enum class Action {
     TypeCharacter,
@@ -210,7 +225,8 @@ class TestRandomUse : public QObject {
     }
     QString randomText(int maxLength) {
         QString s;
-        for (int i = uniform(0, maxLength); i > 0; --i) s += randomCharacter();
+        for (int i = uniform(0, maxLength); i > 0; --i)
+            s += randomCharacter();
         return s;
     }
     // Mostly well-formed numbers in the program's grammar, with now and then
@@ -219,10 +235,12 @@ class TestRandomUse : public QObject {
         QString s;
         if (chance(0.2)) s += QStringLiteral(" ");
         if (chance(0.3)) s += chance(0.5) ? QStringLiteral("-") : QStringLiteral("+");
-        for (int i = uniform(0, 3); i > 0; --i) s += QChar(u'0' + uniform(0, 9));
+        for (int i = uniform(0, 3); i > 0; --i)
+            s += QChar(u'0' + uniform(0, 9));
         if (chance(0.5)) {
             s += chance(0.85) ? QStringLiteral(",") : QStringLiteral(".");
-            for (int i = uniform(0, 3); i > 0; --i) s += QChar(u'0' + uniform(0, 9));
+            for (int i = uniform(0, 3); i > 0; --i)
+                s += QChar(u'0' + uniform(0, 9));
         }
         if (chance(0.15)) {
             s += QStringLiteral("E");
@@ -316,8 +334,8 @@ class TestRandomUse : public QObject {
         case Action::ClickField:
         case Action::DoubleClickField: {
             QLineEdit* f = pick(fields);
-            action = QStringLiteral("%1 %2")
-                         .arg(a == Action::ClickField ? "click" : "double-click", f->objectName());
+            action = QStringLiteral("%1 %2").arg(a == Action::ClickField ? "click" : "double-click",
+                                                 f->objectName());
             if (a == Action::ClickField) {
                 QTest::mouseClick(f, Qt::LeftButton, {}, randomPointIn(f));
             } else {
@@ -528,7 +546,7 @@ class TestRandomUse : public QObject {
         QVERIFY2(reportProblem.isEmpty(), (where() + " " + reportProblem.toUtf8()).constData());
     }
 
-private slots:
+  private slots:
     void initTestCase() {
         seed = SeedFromEnvironment();
         qInfo("random use: seed %llu (0x%llx); rerun with CM_RANDOM_SEED=%llu", seed, seed, seed);
@@ -547,7 +565,8 @@ private slots:
         form->errorReport().setPresenter([this](const QString&, const QString& text) {
             ++reportsShown;
             if (reportProblem.isEmpty()) {
-                if (reportsOpen != 0) reportProblem = QStringLiteral("two reports open: ") + text;
+                if (reportsOpen != 0)
+                    reportProblem = QStringLiteral("two reports open: ") + text;
                 else if (!form->errorReport().isOpen())
                     reportProblem = QStringLiteral("report not marked open: ") + text;
                 // In ordinary use the only failures are texts that do not read.
@@ -557,7 +576,8 @@ private slots:
             }
             ++reportsOpen;
             if (std::bernoulli_distribution(0.5)(presenterRng)) {
-                for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+                for (int i = 0; i < 3; ++i)
+                    QCoreApplication::processEvents();
             }
             --reportsOpen;
         });
@@ -620,8 +640,7 @@ private slots:
             const bool ok = act(a);
             QVERIFY2(ok, where().constData());
             if (form->ClientHeight() == 0) ++zeroHeightMoments;
-            QVERIFY2(reportProblem.isEmpty(),
-                     (where() + " " + reportProblem.toUtf8()).constData());
+            QVERIFY2(reportProblem.isEmpty(), (where() + " " + reportProblem.toUtf8()).constData());
             QVERIFY2(popupProblem.isEmpty(), (where() + " " + popupProblem.toUtf8()).constData());
             if (--untilEvents == 0) {
                 untilEvents = uniform(15, 45);
@@ -665,15 +684,14 @@ private slots:
         }
         QVERIFY2(form->separator() == ",", where().constData());
         restoreWindowSize(startSize);
-        QVERIFY2(QTest::qWaitFor([&] { return form->client()->size() == startClient; },
-                                 kTickTimeoutMs),
-                 where().constData());
+        QVERIFY2(
+            QTest::qWaitFor([&] { return form->client()->size() == startClient; }, kTickTimeoutMs),
+            where().constData());
         QVERIFY2(QTest::qWaitForWindowExposed(form.get()), where().constData());
-        QVERIFY2(QTest::qWaitFor([&] { return form->sceneSurface()->isExposed(); },
-                                 kTickTimeoutMs),
+        QVERIFY2(QTest::qWaitFor([&] { return form->sceneSurface()->isExposed(); }, kTickTimeoutMs),
                  where().constData());
-        QVERIFY2(form->aspect() == float((long double)form->ClientWidth() /
-                                         (long double)form->ClientHeight()),
+        QVERIFY2(form->aspect() ==
+                     float((long double)form->ClientWidth() / (long double)form->ClientHeight()),
                  where().constData());
         const int reportsBeforeRecovery = reportsShown;
 

@@ -19,7 +19,6 @@
 #include <QTest>
 #include <QTimer>
 
-
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -116,7 +115,7 @@ class TestResilience : public QObject {
         QTest::mouseRelease(s, Qt::LeftButton, {}, from + QPoint(64, 48));
     }
 
-private slots:
+  private slots:
     void init() {
         TForm1::Options options;
         // Built rather than assigned from a literal, which GCC 12's -Wrestrict
@@ -166,20 +165,39 @@ private slots:
         QTest::addColumn<bool>("framesFail"); // else the clock tick fails first
         QTest::addColumn<int>("holdMs");
         QTest::newRow("run length, report closed at once")
-            << "Edit5" << "abc" << "'abc' is not a valid floating point value."
-            << "2OO" << "'2OO' is not a valid floating point value." << "200" << false << 0;
+            << "Edit5"
+            << "abc"
+            << "'abc' is not a valid floating point value."
+            << "2OO"
+            << "'2OO' is not a valid floating point value."
+            << "200" << false << 0;
         QTest::newRow("run length emptied, report left open")
-            << "Edit5" << "" << "'' is not a valid floating point value."
-            << "1 000" << "'1 000' is not a valid floating point value." << "200" << false << 1000;
+            << "Edit5"
+            << ""
+            << "'' is not a valid floating point value."
+            << "1 000"
+            << "'1 000' is not a valid floating point value."
+            << "200" << false << 1000;
         QTest::newRow("blank coefficient, report left open")
-            << "MaskEdit5" << "  " << "'  ' is not a valid floating point value."
-            << "- " << "'- ' is not a valid floating point value." << "0 " << true << 1000;
+            << "MaskEdit5"
+            << "  "
+            << "'  ' is not a valid floating point value."
+            << "- "
+            << "'- ' is not a valid floating point value."
+            << "0 " << true << 1000;
         QTest::newRow("time step, report closed at once")
-            << "MaskEdit4" << "0,0,25" << "'0,0,25' is not a valid floating point value."
-            << "0.025" << "'0.025' is not a valid floating point value." << "0,025" << true << 0;
-        QTest::newRow("pivot, report left open")
-            << "Edit6" << "1e5e" << "'1e5e' is not a valid floating point value."
-            << "\t0" << "'\t0' is not a valid floating point value." << "0" << true << 1000;
+            << "MaskEdit4"
+            << "0,0,25"
+            << "'0,0,25' is not a valid floating point value."
+            << "0.025"
+            << "'0.025' is not a valid floating point value."
+            << "0,025" << true << 0;
+        QTest::newRow("pivot, report left open") << "Edit6"
+                                                 << "1e5e"
+                                                 << "'1e5e' is not a valid floating point value."
+                                                 << "\t0"
+                                                 << "'\t0' is not a valid floating point value."
+                                                 << "0" << true << 1000;
     }
     void errorStorm() {
         QFETCH(QString, field);
@@ -202,7 +220,8 @@ private slots:
         storm.start();
         sinceTick.start();
         longestGap = 0;
-        while (storm.elapsed() < kStormMs) QTest::qWait(50);
+        while (storm.elapsed() < kStormMs)
+            QTest::qWait(50);
 
         // One report for the whole storm, and never two open at once.
         QCOMPARE(reports, QStringList{message});
@@ -272,14 +291,16 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("atZero"); // x, y, z labels at t = 0
-        QTest::newRow("b1 = 0") << "MaskEdit3" << "0 "
-                                << QStringList{"x=  NAN", "y=-0,13", "z= 0,85"};
-        QTest::newRow("a2 = 0") << "MaskEdit6" << " 0"
-                                << QStringList{"x= 1,00", "y=  NAN", "z=  NAN"};
-        QTest::newRow("betaP beyond a double") << "Edit6" << "1E400"
-                                               << QStringList{"x= 1,00", "y=  INF", "z=  INF"};
+        QTest::newRow("b1 = 0") << "MaskEdit3"
+                                << "0 " << QStringList{"x=  NAN", "y=-0,13", "z= 0,85"};
+        QTest::newRow("a2 = 0") << "MaskEdit6"
+                                << " 0" << QStringList{"x= 1,00", "y=  NAN", "z=  NAN"};
+        QTest::newRow("betaP beyond a double")
+            << "Edit6"
+            << "1E400" << QStringList{"x= 1,00", "y=  INF", "z=  INF"};
         QTest::newRow("betaP beyond a double, negative")
-            << "Edit6" << "-1E400" << QStringList{"x= 1,00", "y= -INF", "z= -INF"};
+            << "Edit6"
+            << "-1E400" << QStringList{"x= 1,00", "y= -INF", "z= -INF"};
     }
     void nonFiniteCoordinates() {
         QFETCH(QString, field);
@@ -315,8 +336,12 @@ private slots:
         QTest::addColumn<QString>("step");
         QTest::addColumn<QString>("runLength");
         QTest::addColumn<QString>("time");
-        QTest::newRow("step past the float range") << "1E38" << "1E39" << "  INF";
-        QTest::newRow("negative step past the float range") << "-1E38" << "200" << " -INF";
+        QTest::newRow("step past the float range") << "1E38"
+                                                   << "1E39"
+                                                   << "  INF";
+        QTest::newRow("negative step past the float range") << "-1E38"
+                                                            << "200"
+                                                            << " -INF";
     }
     void nonFiniteTime() {
         QFETCH(QString, step);

@@ -32,11 +32,12 @@ class TestRunControls : public QObject {
         return std::make_unique<TForm1>(std::move(o));
     }
     void tick(int n = 1) {
-        for (int i = 0; i < n; ++i) form->Timer1Timer();
+        for (int i = 0; i < n; ++i)
+            form->Timer1Timer();
         gl->clearCalls();
     }
 
-private slots:
+  private slots:
     void init() {
         form = makeForm(true);
         form->Timer1->stop(); // the test is the clock
@@ -126,7 +127,7 @@ private slots:
         const QString label = form->Label8->text();
         const float t = form->state().t;
         form->MaskEdit3->setLayoutText(QStringLiteral("3 ")); // b1: moves the cart
-        QTest::qSleep(30); // the next 25 ms slot
+        QTest::qSleep(30);                                    // the next 25 ms slot
         form->Timer2Timer();
         QCOMPARE(gl->count("present"), size_t(1));
         QCOMPARE(form->state().coefficients.b1, 3.0);

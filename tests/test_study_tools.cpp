@@ -77,7 +77,7 @@ class TestStudyTools : public QObject {
         return false;
     }
 
-private slots:
+  private slots:
     void init() {
         reports.clear();
         makeForm(true);
@@ -90,7 +90,8 @@ private slots:
         QCOMPARE(form->ClientWidth(), 822);
         QCOMPARE(form->ClientHeight(), 739);
         QStringList menus;
-        for (QAction* a : form->menuBar()->actions()) menus << a->text().remove('&');
+        for (QAction* a : form->menuBar()->actions())
+            menus << a->text().remove('&');
         QCOMPARE(menus, (QStringList{"Файл", "Вид", "Анализ", "Справка"}));
     }
 
@@ -166,8 +167,8 @@ private slots:
         const TrackedPoint p = form->state().point;
         // The transport velocity at t = 0 is (4, 0, 0): an arrow one unit
         // long along +x from the marker.
-        const QPointF mid = Project({p.x + 0.5, p.y, p.z}, cam.azimuth, cam.elevation,
-                                    form->aspect(), client);
+        const QPointF mid =
+            Project({p.x + 0.5, p.y, p.z}, cam.azimuth, cam.elevation, form->aspect(), client);
         const QColor cyan(0, 191, 255);
         QTest::qWait(100);
         QVERIFY(!colourNear(mid, cyan));
@@ -250,7 +251,8 @@ private slots:
         QCOMPARE(w->readout(QStringLiteral("Абсолютная скорость/x")),
                  QString::fromStdString(FormatLabelNumber(k.absoluteVelocity.x, ",")));
         QCOMPARE(w->readout(QStringLiteral("Абсолютная скорость/x")), QStringLiteral(" 4,00"));
-        QCOMPARE(w->readout(QStringLiteral("Кориолисово ускорение/модуль")), QStringLiteral(" 0,00"));
+        QCOMPARE(w->readout(QStringLiteral("Кориолисово ускорение/модуль")),
+                 QStringLiteral(" 0,00"));
         QVERIFY(w->findChild<QLabel*>(QStringLiteral("CoriolisNote")));
         QVERIFY(w->plottedPoints() >= 1);
     }

@@ -98,7 +98,7 @@ class TestWindow : public QObject {
     double scale = 1;
     int s(int v) const { return Scaled(v, scale); }
 
-private slots:
+  private slots:
     void init() {
         TForm1::Options o;
         o.separator = ",";
@@ -130,7 +130,8 @@ private slots:
 
     void componentTree_data() {
         QTest::addColumn<int>("row");
-        for (int i = 0; i < int(std::size(kTree)); ++i) QTest::newRow(kTree[i].name) << i;
+        for (int i = 0; i < int(std::size(kTree)); ++i)
+            QTest::newRow(kTree[i].name) << i;
     }
     void componentTree() {
         QFETCH(int, row);
@@ -140,8 +141,10 @@ private slots:
         QCOMPARE(QString::fromLatin1(w->metaObject()->className()), QString::fromLatin1(e.kind));
         QCOMPARE(w->parentWidget()->objectName(), QString::fromLatin1(e.parent));
         QCOMPARE(w->pos(), QPoint(s(e.left), s(e.top)));
-        if (e.width >= 0) QCOMPARE(w->size(), QSize(s(e.width), s(e.height)));
-        else QCOMPARE(w->size(), w->sizeHint()); // labels fit their text
+        if (e.width >= 0)
+            QCOMPARE(w->size(), QSize(s(e.width), s(e.height)));
+        else
+            QCOMPARE(w->size(), w->sizeHint()); // labels fit their text
         QCOMPARE(TextOf(w), QString::fromUtf8(e.text));
     }
 
@@ -188,7 +191,8 @@ private slots:
             {"Label10", "MaskEdit6"}, {"Label11", "MaskEdit7"}, {"Label12", "MaskEdit8"},
             {"Label2", "Edit2"},      {"Label3", "Edit3"},      {"Label4", "Edit4"},
             {"Label1", "Edit1"},      {"Label22", "Edit6"},     {"Label23", "MaskEdit9"}};
-        for (auto& p : pairs) QTest::newRow(p[0]) << QString(p[0]) << QString(p[1]);
+        for (auto& p : pairs)
+            QTest::newRow(p[0]) << QString(p[0]) << QString(p[1]);
     }
     void captionLabelsNameTheirFields() {
         QFETCH(QString, label);

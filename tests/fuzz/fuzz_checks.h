@@ -30,7 +30,7 @@ namespace cm::fuzz {
 // Reads fields off the front of the input; past the end every byte reads as 0,
 // so any prefix of an interesting input is still a well-formed one.
 class Bytes {
-public:
+  public:
     Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
     bool empty() const { return pos_ >= size_; }
@@ -52,7 +52,7 @@ public:
         return {reinterpret_cast<const char*>(data_) + from, size_ - from};
     }
 
-private:
+  private:
     const std::uint8_t* data_;
     std::size_t size_;
     std::size_t pos_ = 0;

@@ -32,7 +32,9 @@ void KeepGlDriverMapped() {
 
 // Post routines run when the application object is destroyed, while the
 // platform integration, and with it the driver, is still loaded.
-void Register() { qAddPostRoutine(KeepGlDriverMapped); }
+void Register() {
+    qAddPostRoutine(KeepGlDriverMapped);
+}
 
 } // namespace
 
