@@ -8,6 +8,7 @@ Each run gets its own Xvfb screen of 1920x1080, is pinned to two cores
 """
 import argparse
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -137,26 +138,29 @@ def startup_ms(exe, size, runs=9):
 
 
 def x_resources(display, pid):
-    """Total X resources the program holds, from xrestop, or None without it."""
+    """X resources (windows, GCs, pixmaps, ...) of the program's client, from
+    xrestop, or None without it. Clients are matched by the application name in
+    their description, since xrestop often cannot tell their PID."""
     try:
         out = subprocess.run(["xrestop", "-d", display, "-b", "-m", "1"], capture_output=True,
                              text=True, timeout=20).stdout
     except (OSError, subprocess.TimeoutExpired):
         return None
-    block, total = {}, None
-    for line in out.splitlines() + [""]:
-        line = line.strip()
-        if not line:
-            if block.get("PID") == str(pid):
-                total = sum(int(block.get(k, 0)) for k in ("windows", "GCs", "fonts", "pixmaps",
-                                                           "pictures", "glyphsets", "colormaps",
-                                                           "passive grabs", "cursors", "other"))
-            block = {}
+    counted = ("windows", "GCs", "fonts", "pixmaps", "pictures", "glyphsets", "colormaps",
+               "passive grabs", "cursors", "unknowns")
+    total, name, found, mine = 0, "", False, False
+    for line in out.splitlines():
+        head = re.match(r"^\d+ - (.*) \( PID:\s*(\S+)", line)
+        if head:
+            name = head.group(1)
+            mine = "composite-motion" in name or head.group(2) == str(pid)
             continue
-        if ":" in line:
-            k, v = line.split(":", 1)
-            block[k.strip()] = v.strip().split()[0] if v.strip() else "0"
-    return total
+        if ":" in line and mine:
+            key, value = (part.strip() for part in line.split(":", 1))
+            if key in counted and value.split() and value.split()[0].isdigit():
+                total += int(value.split()[0])
+                found = True
+    return total if found else None
 
 
 def main():
