@@ -12,10 +12,13 @@
 #include <locale>
 #include <sstream>
 
+#include "tests/support/layout_defaults.h"
 #include "model/csv_export.h"
 #include "model/kinematics.h"
 
 using namespace cm;
+using cm::test::DefaultCoefficients;
+using cm::test::DefaultPoint;
 
 namespace {
 
@@ -46,24 +49,6 @@ bool Same(const KinematicsSample& a, const KinematicsSample& b, QString* where) 
         }
     }
     return true;
-}
-
-Coefficients Defaults() {
-    Coefficients c;
-    c.a1 = 4;
-    c.k1 = 2;
-    c.b1 = 1;
-    c.a2 = 5;
-    c.b2 = 2;
-    return c;
-}
-
-PointParameters DefaultPoint() {
-    PointParameters p;
-    p.beta = 0.2L;
-    p.gamma = 1;
-    p.gammaP = 1;
-    return p;
 }
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -193,8 +178,8 @@ void TestCsvExport::rowTextIgnoresLocale() {
 void TestCsvExport::roundTrip() {
     std::vector<KinematicsSample> rows;
     for (const float t : {0.0f, 0.025f, 1.3f, 123.4f, -7.5f})
-        rows.push_back(EvaluateKinematics(t, Defaults(), DefaultPoint()));
-    Coefficients undefined = Defaults();
+        rows.push_back(EvaluateKinematics(t, DefaultCoefficients(), DefaultPoint()));
+    Coefficients undefined = DefaultCoefficients();
     undefined.b1 = 0;
     undefined.a2 = 0;
     rows.push_back(EvaluateKinematics(0.025f, undefined, DefaultPoint())); // NaNs of the laws
@@ -247,7 +232,7 @@ void TestCsvExport::writeFailures() {
     QFETCH(int, reason);
 
     const std::vector<KinematicsSample> data(static_cast<std::size_t>(rows),
-                                             EvaluateKinematics(1.3f, Defaults(), DefaultPoint()));
+                                             EvaluateKinematics(1.3f, DefaultCoefficients(), DefaultPoint()));
     std::string error;
     QVERIFY(!WriteCsv(path.toStdString(), data, &error));
     QVERIFY2(error.find(path.toStdString()) != std::string::npos, error.c_str());
@@ -263,7 +248,7 @@ void TestCsvExport::readRejectsMalformedFiles_data() {
 
     const QByteArray header = QByteArray::fromStdString(CsvHeader());
     const QByteArray row =
-        QByteArray::fromStdString(CsvRow(EvaluateKinematics(1.3f, Defaults(), DefaultPoint())));
+        QByteArray::fromStdString(CsvRow(EvaluateKinematics(1.3f, DefaultCoefficients(), DefaultPoint())));
     QByteArray withField = row;
     withField.replace(0, row.indexOf(','), "FIELD");
 

@@ -3,33 +3,16 @@
 #include <cmath>
 #include <limits>
 
+#include "tests/support/layout_defaults.h"
 #include "model/simulation.h"
 
 using namespace cm;
+using cm::test::DefaultCoefficients;
+using cm::test::DefaultPoint;
 
 namespace {
 
 // The layout's defaults as the frame reads them.
-Coefficients DefaultCoefficients() {
-    Coefficients c;
-    c.a1 = 4;
-    c.k1 = 2;
-    c.b1 = 1;
-    c.dt = 0.025;
-    c.a2 = 5;
-    c.k2 = 3;
-    c.b2 = 2;
-    return c;
-}
-
-PointParameters DefaultPoint() {
-    PointParameters p;
-    p.beta = 0.2L;
-    p.gamma = 1;
-    p.gammaP = 1;
-    return p;
-}
-
 // An expectation: "nan", "*" (not checked), a plain number (exact double) or
 // "~number" (to the digits given: within half a unit of the last one).
 void Check(const char* what, double actual, const QByteArray& expected) {
