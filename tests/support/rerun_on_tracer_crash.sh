@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Runs one test of the sanitizer build. At exit LeakSanitizer stops every
+# thread with ptrace to scan its stack; now and then its tracer itself dies
+# ("Tracer caught signal 11") while threads of the GUI libraries are ending,
+# and a test whose every case passed fails with "LeakSanitizer has encountered
+# a fatal error". That failure, and no other, is run once more: a reported
+# leak, a failed case or any other error fails as it stands.
+set -uo pipefail
+log="$(mktemp)"
+trap 'rm -f "$log"' EXIT
+
+"$@" >"$log" 2>&1
+status=$?
+cat "$log"
+if [[ $status -ne 0 ]] &&
+    grep -q "LeakSanitizer has encountered a fatal error" "$log" &&
+    ! grep -q "ERROR: LeakSanitizer: detected memory leaks" "$log" &&
+    grep -Eq "^Totals: [0-9]+ passed, 0 failed" "$log"; then
+    echo "== LeakSanitizer's tracer died after every case passed; running once more"
+    "$@"
+    status=$?
+fi
+exit "$status"
