@@ -188,13 +188,13 @@ void AnalysisWindow::refresh() {
         }
     }
     if (refreshes_++ % kRefreshesPerPlot != 0) return;
-    const std::vector<KinematicsSample> h = recorder_.history();
-    const std::size_t step = std::max<std::size_t>(1, h.size() / kPlotPoints);
+    const std::size_t n = recorder_.historySize();
+    const std::size_t step = std::max<std::size_t>(1, n / kPlotPoints);
     QList<QPointF> px, py, pz, ps, pr, pt;
     double t0 = 0, t1 = 1, c0 = 0, c1 = 0, s1 = 0;
     bool first = true;
-    for (std::size_t i = 0; i < h.size(); i += step) {
-        const KinematicsSample& k = h[i];
+    for (std::size_t i = 0; i < n; i += step) {
+        const KinematicsSample k = recorder_.historyAt(i);
         px << QPointF(k.t, k.position.x);
         py << QPointF(k.t, k.position.y);
         pz << QPointF(k.t, k.position.z);

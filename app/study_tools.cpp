@@ -6,6 +6,7 @@
 #include "model/csv_export.h"
 #include "model/kinematics.h"
 #include "render/gl_api.h"
+#include "render/overlay.h"
 #include "render/scene_surface.h"
 
 #include <QAction>
@@ -24,97 +25,30 @@
 #include <QShortcut>
 #include <QTimer>
 
-#include <cmath>
-#include <cstring>
 #include <stdexcept>
-#include <type_traits>
 
 namespace cm {
 
 namespace {
 
-struct OverlayStyle {
+struct OverlayText {
     const char* menuText;
     const char* legendText;
-    float r, g, b;
 };
 
-// Distinct from the scene's own red, black, green, white, blue and the yellow
-// ground.
-const OverlayStyle kStyles[StudyTools::OverlayCount] = {
-    {"Траектория точки (абсолютная)", "траектория абсолютная", 0.0f, 0.0f, 0.55f},
-    {"Траектория в системе тележки (относительная)", "траектория относит.", 0.45f, 0.45f, 0.45f},
-    {"Скорость относительная", "vr — относительная", 1.0f, 0.0f, 1.0f},
-    {"Скорость переносная", "ve — переносная", 0.0f, 0.75f, 1.0f},
-    {"Скорость абсолютная", "v — абсолютная", 1.0f, 0.5f, 0.0f},
-    {"Ускорение относительное", "ar — относительное", 0.5f, 0.0f, 0.75f},
-    {"Ускорение переносное", "ae — переносное", 0.0f, 0.45f, 0.45f},
-    {"Ускорение абсолютное", "a — абсолютное", 0.55f, 0.27f, 0.07f},
+// In the order of StudyTools::Overlay, which is that of OverlayItem.
+const OverlayText kTexts[StudyTools::OverlayCount] = {
+    {"Траектория точки (абсолютная)", "траектория абсолютная"},
+    {"Траектория в системе тележки (относительная)", "траектория относит."},
+    {"Скорость относительная", "vr — относительная"},
+    {"Скорость переносная", "ve — переносная"},
+    {"Скорость абсолютная", "v — абсолютная"},
+    {"Ускорение относительное", "ar — относительное"},
+    {"Ускорение переносное", "ae — переносное"},
+    {"Ускорение абсолютное", "a — абсолютное"},
 };
-
-// World units per unit of velocity and of acceleration: with the default
-// coefficients the longest arrows are about one cart-width long.
-constexpr double kVelocityScale = 0.25;
-constexpr double kAccelerationScale = 0.1;
-
-Vec3d Plus(Vec3d a, Vec3d b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-Vec3d Times(Vec3d a, double s) {
-    return {a.x * s, a.y * s, a.z * s};
-}
-double Length(Vec3d a) {
-    return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
-}
-bool Finite(Vec3d a) {
-    return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z);
-}
-
-void Vertex(GlApi& gl, Vec3d p) {
-    gl.vertex3f(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
-}
-
-// A shaft from `from` along `v`, with a two-stroke head.
-void Arrow(GlApi& gl, Vec3d from, Vec3d v, const OverlayStyle& s) {
-    const double len = Length(v);
-    if (!(len > 1e-9) || !Finite(v) || !Finite(from)) return;
-    const Vec3d tip = Plus(from, v);
-    const Vec3d dir = Times(v, 1 / len);
-    // Any direction across the shaft will do for the head's two strokes.
-    Vec3d side = std::abs(dir.z) < 0.9 ? Vec3d{dir.y, -dir.x, 0} : Vec3d{0, dir.z, -dir.y};
-    side = Times(side, 1 / Length(side));
-    const double head = std::min(0.12, len * 0.35);
-    const Vec3d back = Plus(tip, Times(dir, -head));
-    gl.begin(gl::kLines);
-    gl.color3f(s.r, s.g, s.b);
-    Vertex(gl, from);
-    Vertex(gl, tip);
-    Vertex(gl, tip);
-    Vertex(gl, Plus(back, Times(side, head * 0.5)));
-    Vertex(gl, tip);
-    Vertex(gl, Plus(back, Times(side, -head * 0.5)));
-    gl.end();
-}
-
-void Path(GlApi& gl, const Trace& trace, double shiftX, const OverlayStyle& s) {
-    bool open = false;
-    for (std::size_t i = 0; i < trace.Size(); ++i) {
-        const TraceSample& p = trace[i];
-        const Vec3d v{p.x + shiftX, p.y, p.z};
-        if (!Finite(v)) { // a gap in the path
-            if (open) gl.end();
-            open = false;
-            continue;
-        }
-        if (!open) {
-            gl.begin(gl::kLineStrip);
-            gl.color3f(s.r, s.g, s.b);
-            open = true;
-        }
-        Vertex(gl, v);
-    }
-    if (open) gl.end();
-}
+static_assert(int(StudyTools::OverlayCount) == int(OverlayItemCount));
+static_assert(int(StudyTools::AbsoluteAcceleration) == int(AbsoluteAcceleration));
 
 // A note that does not stop the animation while it is read.
 void ShowNote(QWidget* parent, const QString& title, const QString& text) {
@@ -191,7 +125,7 @@ void StudyTools::buildMenus() {
         if (i == RelativeVelocity) vectors = view->addMenu(QStringLiteral("Векторы скоростей"));
         if (i == RelativeAcceleration) vectors = view->addMenu(QStringLiteral("Векторы ускорений"));
         QMenu* into = i < RelativeVelocity ? view : vectors;
-        QAction* a = into->addAction(QString::fromUtf8(kStyles[i].menuText));
+        QAction* a = into->addAction(QString::fromUtf8(kTexts[i].menuText));
         a->setCheckable(true);
         const auto which = static_cast<Overlay>(i);
         connect(a, &QAction::toggled, this, [this, which](bool on) { setOverlay(which, on); });
@@ -253,10 +187,10 @@ void StudyTools::updateLegend() {
             auto* swatch = new QLabel(legend_);
             swatch->setFixedSize(14, 4 + form_.fontMetrics().height() / 3);
             swatch->setStyleSheet(QStringLiteral("background: rgb(%1,%2,%3);")
-                                      .arg(int(kStyles[i].r * 255))
-                                      .arg(int(kStyles[i].g * 255))
-                                      .arg(int(kStyles[i].b * 255)));
-            auto* text = new QLabel(QString::fromUtf8(kStyles[i].legendText), legend_);
+                                      .arg(int(kOverlayColours[i].r * 255))
+                                      .arg(int(kOverlayColours[i].g * 255))
+                                      .arg(int(kOverlayColours[i].b * 255)));
+            auto* text = new QLabel(QString::fromUtf8(kTexts[i].legendText), legend_);
             grid->addWidget(swatch, i, 0);
             grid->addWidget(text, i, 1);
         }
@@ -275,40 +209,16 @@ void StudyTools::updateLegend() {
 
 void StudyTools::modelUpdated() {
     const ProgramState& s = form_.state();
-    const KinematicsSample k = EvaluateKinematics(s.t, s.coefficients, form_.pointParameters());
     // Both timers bring a frame every 25 ms, also while paused; an unchanged
     // sample must not count as a change, or the overlay would redraw a still
-    // picture forever. Compared bit for bit, so NaNs compare equal.
-    static_assert(std::is_trivially_copyable_v<KinematicsSample>);
-    if (recorder_->hasLatest() && std::memcmp(&recorder_->latest(), &k, sizeof k) == 0) return;
-    recorder_->record(k);
-    if (anyOverlay()) form_.overlayChanged();
+    // picture forever.
+    if (recorder_->record(s.t, s.coefficients, form_.pointParameters()) && anyOverlay())
+        form_.overlayChanged();
 }
 
 void StudyTools::drawOverlay(GlApi& gl) const {
     if (!recorder_->hasLatest()) return;
-    const KinematicsSample& k = recorder_->latest();
-    // Over the disk they stand on, the arrows would vanish into it.
-    gl.disable(gl::kDepthTest);
-    gl.lineWidth(2);
-    if (on_[AbsoluteTrace]) Path(gl, recorder_->traces().absolute, 0, kStyles[AbsoluteTrace]);
-    if (on_[RelativeTrace]) // rides on the cart
-        Path(gl, recorder_->traces().relative, k.laws.F1, kStyles[RelativeTrace]);
-    gl.lineWidth(3);
-    const Vec3d at = k.position;
-    const Vec3d relA = Plus(k.relativeTangentialAcceleration, k.relativeNormalAcceleration);
-    const std::pair<Overlay, Vec3d> arrows[] = {
-        {RelativeVelocity, Times(k.relativeVelocity, kVelocityScale)},
-        {TransportVelocity, Times(k.transportVelocity, kVelocityScale)},
-        {AbsoluteVelocity, Times(k.absoluteVelocity, kVelocityScale)},
-        {RelativeAcceleration, Times(relA, kAccelerationScale)},
-        {TransportAcceleration, Times(k.transportAcceleration, kAccelerationScale)},
-        {AbsoluteAcceleration, Times(k.absoluteAcceleration, kAccelerationScale)},
-    };
-    for (auto& [which, v] : arrows)
-        if (on_[which]) Arrow(gl, at, v, kStyles[which]);
-    gl.lineWidth(4);
-    gl.enable(gl::kDepthTest);
+    DrawKinematicsOverlay(gl, recorder_->latest(), recorder_->traces(), on_);
 }
 
 void StudyTools::reportError(const QString& text) {

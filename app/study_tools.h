@@ -5,6 +5,7 @@
 // All of it is off until asked for, so the window behaves as it always did.
 
 #include "input/view_presets.h"
+#include "render/overlay.h"
 
 #include <QObject>
 #include <QPointer>
@@ -20,7 +21,6 @@ namespace cm {
 class TForm1;
 class AnalysisWindow;
 class KinematicsRecorder;
-class GlApi;
 
 class StudyTools : public QObject {
     Q_OBJECT
@@ -69,10 +69,8 @@ class StudyTools : public QObject {
     std::unique_ptr<KinematicsRecorder> recorder_;
     QPointer<AnalysisWindow> analysis_;
     QWidget* legend_ = nullptr;
-    bool on_[OverlayCount] = {};
+    OverlaySwitches on_ = {};
     QAction* overlayActions_[OverlayCount] = {};
-    float lastRecordedT_ = 0;
-    bool haveRecorded_ = false;
 };
 
 } // namespace cm

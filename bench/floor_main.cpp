@@ -1,13 +1,18 @@
 // The floor: the same frame, drawn with the same calls at the same rate, into
 // a bare native OpenGL window of the whole client size, with no widgets. It is
 // the cheapest way this stack can show the picture, and the benchmark holds
-// the program against it.
+// the program against it. With --study it draws the kinematics overlay too
+// (every vector and both traces, from the isometric view), as the program
+// does with all its teaching tools on. It links Qt Gui and OpenGL only.
 
 #include "bench/measure_options.h"
+#include "input/view_presets.h"
+#include "model/kinematics.h"
 #include "model/simulation.h"
 #include "render/camera.h"
 #include "render/frame.h"
 #include "render/opengl_api.h"
+#include "render/overlay.h"
 #include "render/scene_surface.h"
 
 #include <QGuiApplication>
@@ -29,6 +34,15 @@ int main(int argc, char** argv) {
     p.beta = 0.2L, p.betaP = 0, p.gamma = 1, p.gammaP = 1;
     cm::CameraState camera;
     cm::SetCameraStartValues(camera);
+    cm::PointTraces traces;
+    cm::KinematicsSample kinematics;
+    cm::OverlaySwitches overlay{};
+    if (opt.study) {
+        overlay.fill(true);
+        const cm::PresetView v = cm::PresetAngles(cm::ViewPreset::Isometric);
+        camera.azimuth = v.azimuth;
+        camera.elevation = v.elevation;
+    }
     float t = 0;
     long long ticks = 0, frames = 0;
     bool first = true;
@@ -43,7 +57,12 @@ int main(int argc, char** argv) {
         const qreal dpr = surface.devicePixelRatio();
         in.viewportWidth = int(surface.width() * dpr);
         in.viewportHeight = int(surface.height() * dpr);
-        cm::DrawFrame(gl, in);
+        if (opt.study)
+            cm::DrawFrame(gl, in, [&](cm::GlApi& g) {
+                cm::DrawKinematicsOverlay(g, kinematics, traces, overlay);
+            });
+        else
+            cm::DrawFrame(gl, in);
         ++frames;
         if (first) log.firstFrame(cm::bench::MonotonicSeconds());
         first = false;
@@ -55,6 +74,10 @@ int main(int argc, char** argv) {
     QObject::connect(&tick, &QTimer::timeout, &surface, [&] {
         t = cm::AdvanceClock(t, 200, c.dt);
         ++ticks;
+        if (opt.study) {
+            kinematics = cm::EvaluateKinematics(t, c, p);
+            traces.Add(kinematics);
+        }
         if (opt.orbit) camera.azimuth += 1.0 / 1024;
         draw();
     });

@@ -171,6 +171,8 @@ def main():
     ap.add_argument("--markdown", help="write the table to this file too")
     ap.add_argument("--cores", default="0,1", help="the two cores to pin to")
     ap.add_argument("--only-soak", action="store_true", help="run the soak alone")
+    ap.add_argument("--only-study", action="store_true",
+                    help="only the rows with vectors, traces and the analysis window")
     a = ap.parse_args()
     global CORES
     CORES = a.cores
@@ -182,13 +184,24 @@ def main():
         soak(prog, a.soak or 3600, lines)
         finish(lines, a.markdown)
         return
+    study_rows = []
     for size in ("822x739", "1920x1080"):
-        p = measure(prog, ["--client", size], a.seconds)
         f = measure(floor, ["--client", size], a.seconds)
+        # Every vector, both traces and the analysis window open, from the start.
+        s = measure(prog, ["--client", size, "--study"], a.seconds)
+        study_rows.append((size, s, f))
+        print(f"{size}: study {s}\n{size}: floor {f}", file=sys.stderr)
+        if a.only_study:
+            continue
+        p = measure(prog, ["--client", size], a.seconds)
         p["startup"] = startup_ms(prog, size) / 1000
         f["startup"] = startup_ms(floor, size) / 1000
         rows.append((size, p, f))
         print(f"{size}: program {p}\n{size}: floor {f}", file=sys.stderr)
+    if a.only_study:
+        study_lines(study_rows, lines)
+        finish(lines, a.markdown)
+        return
     idle = {}
     for name, extra in (("paused", ["--pause-at", "1"]), ("run over", ["--run-over"])):
         idle[name] = measure(prog, ["--client", "1920x1080"] + extra, a.seconds)
@@ -209,9 +222,22 @@ def main():
         lines.append(f"| 1920x1080 | CPU {name}, % of one core | {100*r['cpu']:.2f} | | | <= 3 |")
     lines.append(f"| 822x739 | dragging: ticks/s, frames/s | {drag['ticks']:.2f}, "
                  f"{drag['frames']:.2f} | | | frames = ticks |")
+    study_lines(study_rows, lines)
     if a.soak:
         soak(prog, a.soak, lines)
     finish(lines, a.markdown)
+
+
+def study_lines(study_rows, lines):
+    for size, s, f in study_rows:
+        lines += [
+            f"| {size}, study tools on | ticks/s, frames/s | {s['ticks']:.2f}, {s['frames']:.2f} "
+            f"| {f['ticks']:.2f}, {f['frames']:.2f} | | >= 39.8 |",
+            f"| {size}, study tools on | CPU, % of one core | {100*s['cpu']:.1f} | "
+            f"{100*f['cpu']:.1f} | {s['cpu']/f['cpu']:.2f} | <= 1.0 |",
+            f"| {size}, study tools on | peak RSS, MiB | {s['peak_rss_mb']:.1f} | "
+            f"{f['peak_rss_mb']:.1f} | {s['peak_rss_mb']/f['peak_rss_mb']:.2f} | <= 1.15 |",
+        ]
 
 
 def soak(prog, seconds, lines):
