@@ -1,22 +1,19 @@
 #include "app/analysis_window.h"
 
 #include "app/kinematics_recorder.h"
+#include "app/time_plot.h"
 #include "model/label_format.h"
 
-#include <QChart>
-#include <QChartView>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineSeries>
-#include <QLocale>
+#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace cm {
 
@@ -24,8 +21,9 @@ namespace {
 // Plots are thinned to about this many points, so their cost does not grow
 // with the run.
 constexpr std::size_t kPlotPoints = 400;
-// Redrawing a chart costs far more than a frame of the scene: the readouts
-// follow the run five times a second, the plots once a second.
+// Nobody reads numbers faster than five times a second, and a plot that moves
+// once a second is still live: the readouts follow the run at 5 Hz, the plots
+// at 1 Hz.
 constexpr int kRefreshMs = 200;
 constexpr int kRefreshesPerPlot = 5;
 
@@ -45,104 +43,106 @@ const Row kRows[] = {
     {"Абсолютное ускорение", &KinematicsSample::absoluteAcceleration},
 };
 
-QChart* MakeChart(const QString& title,
-                  std::initializer_list<std::pair<QLineSeries*, QString>> series, QValueAxis* ax,
-                  QValueAxis* ay) {
-    auto* chart = new QChart;
-    chart->setTitle(title);
-    for (auto& [s, name] : series) {
-        s->setName(name);
-        chart->addSeries(s);
-    }
-    ax->setTitleText(QStringLiteral("t"));
-    chart->addAxis(ax, Qt::AlignBottom);
-    chart->addAxis(ay, Qt::AlignLeft);
-    for (auto& [s, name] : series) {
-        s->attachAxis(ax);
-        s->attachAxis(ay);
-    }
-    chart->setAnimationOptions(QChart::NoAnimation);
-    // Axis numbers with the user's decimal separator, like the readouts.
-    chart->setLocale(QLocale::system());
-    chart->setLocalizeNumbers(true);
-    return chart;
-}
+const char* const kColumns[] = {"x", "y", "z", "модуль"};
+constexpr int kColumnCount = 4;
+constexpr int kRowCount = int(std::size(kRows));
 
-void SetRange(QValueAxis* axis, double lo, double hi, bool pad = true) {
-    if (!std::isfinite(lo) || !std::isfinite(hi)) return;
-    if (hi - lo < 1e-9) {
-        lo -= 0.5;
-        hi += 0.5;
-    }
-    const double margin = pad ? (hi - lo) * 0.05 : 0;
-    axis->setRange(lo - margin, hi + margin);
-}
+// Plot colours: blue, green and orange, told apart also by the legend.
+const QColor kSeriesColours[3] = {QColor(32, 159, 223), QColor(153, 202, 83), QColor(246, 166, 37)};
+
 } // namespace
+
+// The vectors' components in one painted grid: new values repaint it and lay
+// nothing out again, unless a value no longer fits its column.
+class ReadoutTable : public QWidget {
+  public:
+    explicit ReadoutTable(QWidget* parent) : QWidget(parent) {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        for (int r = 0; r < kRowCount; ++r)
+            nameWidth_ = std::max(
+                nameWidth_, fontMetrics().horizontalAdvance(QString::fromUtf8(kRows[r].name)));
+        columnWidth_ = fontMetrics().horizontalAdvance(QStringLiteral("-0000,00")) + 24;
+    }
+
+    void setCell(int row, int column, const QString& text) {
+        QString& cell = cells_[row][column];
+        if (cell == text) return;
+        cell = text;
+        const int w = fontMetrics().horizontalAdvance(text) + 24;
+        if (w > columnWidth_) {
+            columnWidth_ = w;
+            updateGeometry();
+        }
+        update();
+    }
+    const QString& cell(int row, int column) const { return cells_[row][column]; }
+
+    QSize sizeHint() const override {
+        return {nameWidth_ + 16 + kColumnCount * columnWidth_, rowHeight() * (kRowCount + 1)};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(palette().windowText().color());
+        const int h = rowHeight();
+        // The value columns share what the names leave.
+        const int cw = std::max(columnWidth_, (width() - nameWidth_ - 16) / kColumnCount);
+        auto cellRect = [&](int row, int column) {
+            return QRect(nameWidth_ + 16 + column * cw, row * h, cw, h);
+        };
+        for (int c = 0; c < kColumnCount; ++c)
+            p.drawText(cellRect(0, c), Qt::AlignRight | Qt::AlignVCenter,
+                       QString::fromUtf8(kColumns[c]));
+        for (int r = 0; r < kRowCount; ++r) {
+            p.drawText(QRect(0, (r + 1) * h, nameWidth_, h), Qt::AlignLeft | Qt::AlignVCenter,
+                       QString::fromUtf8(kRows[r].name));
+            for (int c = 0; c < kColumnCount; ++c)
+                p.drawText(cellRect(r + 1, c), Qt::AlignRight | Qt::AlignVCenter, cells_[r][c]);
+        }
+    }
+
+  private:
+    int rowHeight() const { return fontMetrics().height() + 6; }
+
+    QString cells_[kRowCount][kColumnCount];
+    int nameWidth_ = 0;
+    int columnWidth_ = 0;
+};
 
 AnalysisWindow::AnalysisWindow(const KinematicsRecorder& recorder,
                                std::function<std::string()> separator, QWidget* parent)
     : QWidget(parent, Qt::Window), recorder_(recorder), separator_(std::move(separator)),
-      timer_(new QTimer(this)), x_(new QLineSeries), y_(new QLineSeries), z_(new QLineSeries),
-      speed_(new QLineSeries), relSpeed_(new QLineSeries), trSpeed_(new QLineSeries) {
+      timer_(new QTimer(this)) {
     setWindowTitle(QStringLiteral("Анализ движения"));
     setObjectName(QStringLiteral("AnalysisWindow"));
-    for (auto& a : axes_)
-        a = new QValueAxis;
 
-    auto* coords = new QChartView(
-        MakeChart(QStringLiteral("Координаты точки"),
-                  {{x_, QStringLiteral("x")}, {y_, QStringLiteral("y")}, {z_, QStringLiteral("z")}},
-                  axes_[0], axes_[1]));
-    auto* speeds = new QChartView(MakeChart(QStringLiteral("Скорость точки"),
-                                            {{speed_, QStringLiteral("|v| абсолютная")},
-                                             {relSpeed_, QStringLiteral("|vr| относительная")},
-                                             {trSpeed_, QStringLiteral("|ve| переносная")}},
-                                            axes_[2], axes_[3]));
-    for (QChartView* v : {coords, speeds}) {
-        v->setMinimumSize(360, 260);
-        v->setRenderHint(QPainter::Antialiasing, false);
-    }
+    coordinates_ = new TimePlot(QStringLiteral("Координаты точки"), separator_, this);
+    speeds_ = new TimePlot(QStringLiteral("Скорость точки"), separator_, this);
+    coordinates_->setObjectName(QStringLiteral("CoordinatesPlot"));
+    speeds_->setObjectName(QStringLiteral("SpeedsPlot"));
+    table_ = new ReadoutTable(this);
 
-    auto* grid = new QGridLayout;
-    const QStringList heads = {QString(), QStringLiteral("x"), QStringLiteral("y"),
-                               QStringLiteral("z"), QStringLiteral("модуль")};
-    for (int c = 0; c < heads.size(); ++c) {
-        auto* head = new QLabel(heads[c]);
-        head->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grid->addWidget(head, 0, c);
-    }
-    int r = 1;
-    for (const Row& row : kRows) {
-        const QString name = QString::fromUtf8(row.name);
-        grid->addWidget(new QLabel(name), r, 0);
-        for (int c = 1; c <= 4; ++c) {
-            auto* l = new QLabel;
-            l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            grid->addWidget(l, r, c);
-            readouts_.insert(name + QLatin1Char('/') + heads[c], l);
-        }
-        ++r;
-    }
     auto* coriolis = new QLabel(QStringLiteral(
         "Кориолисово ускорение равно нулю: переносное движение тележки поступательное, "
         "его угловая скорость равна нулю."));
     coriolis->setWordWrap(true);
     coriolis->setObjectName(QStringLiteral("CoriolisNote"));
-    grid->addWidget(coriolis, r, 0, 1, 5);
 
     auto* exportButton = new QPushButton(QStringLiteral("Экспорт в CSV…"));
     connect(exportButton, &QPushButton::clicked, this, &AnalysisWindow::exportRequested);
 
-    auto* charts = new QHBoxLayout;
-    charts->addWidget(coords);
-    charts->addWidget(speeds);
+    auto* plots = new QHBoxLayout;
+    plots->addWidget(coordinates_);
+    plots->addWidget(speeds_);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(exportButton);
     auto* top = new QVBoxLayout(this);
-    top->addLayout(charts, 1);
-    top->addLayout(grid);
+    top->addLayout(plots, 1);
+    top->addWidget(table_);
+    top->addWidget(coriolis);
     top->addLayout(buttons);
 
     timer_->setInterval(kRefreshMs);
@@ -161,12 +161,19 @@ void AnalysisWindow::hideEvent(QHideEvent* event) {
 }
 
 QString AnalysisWindow::readout(const QString& row) const {
-    const QLabel* l = readouts_.value(row);
-    return l ? l->text() : QString();
+    const QStringList parts = row.split(QLatin1Char('/'));
+    if (parts.size() != 2) return {};
+    for (int r = 0; r < kRowCount; ++r) {
+        if (parts[0] != QString::fromUtf8(kRows[r].name)) continue;
+        for (int c = 0; c < kColumnCount; ++c)
+            if (parts[1] == QString::fromUtf8(kColumns[c])) return table_->cell(r, c);
+    }
+    return {};
 }
 
 int AnalysisWindow::plottedPoints() const {
-    return int(x_->count());
+    const auto& s = coordinates_->series();
+    return s.isEmpty() ? 0 : int(s.front().points.size());
 }
 
 void AnalysisWindow::refresh() {
@@ -175,24 +182,21 @@ void AnalysisWindow::refresh() {
     const std::string sep = separator_();
     if (recorder_.hasLatest()) {
         const KinematicsSample& k = recorder_.latest();
-        for (const Row& row : kRows) {
-            const QString name = QString::fromUtf8(row.name);
-            const Vec3d v = k.*(row.vector);
+        for (int r = 0; r < kRowCount; ++r) {
+            const Vec3d v = k.*(kRows[r].vector);
             const double len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-            const double parts[4] = {v.x, v.y, v.z, len};
-            const char* heads[4] = {"x", "y", "z", "модуль"};
-            for (int c = 0; c < 4; ++c) {
-                QLabel* l = readouts_.value(name + QLatin1Char('/') + QString::fromUtf8(heads[c]));
-                if (l) l->setText(QString::fromStdString(FormatLabelNumber(parts[c], sep)));
-            }
+            const double parts[kColumnCount] = {v.x, v.y, v.z, len};
+            for (int c = 0; c < kColumnCount; ++c)
+                table_->setCell(r, c, QString::fromStdString(FormatLabelNumber(parts[c], sep)));
         }
     }
     if (refreshes_++ % kRefreshesPerPlot != 0) return;
     const std::size_t n = recorder_.historySize();
     const std::size_t step = std::max<std::size_t>(1, n / kPlotPoints);
-    QList<QPointF> px, py, pz, ps, pr, pt;
+    QVector<QPointF> px, py, pz, ps, pr, pt;
     double t0 = 0, t1 = 1, c0 = 0, c1 = 0, s1 = 0;
     bool first = true;
+    auto finite = [](double v) { return std::isfinite(v); };
     for (std::size_t i = 0; i < n; i += step) {
         const KinematicsSample k = recorder_.historyAt(i);
         px << QPointF(k.t, k.position.x);
@@ -201,7 +205,6 @@ void AnalysisWindow::refresh() {
         ps << QPointF(k.t, k.absoluteSpeed);
         pr << QPointF(k.t, k.relativeSpeed);
         pt << QPointF(k.t, k.transportSpeed);
-        auto finite = [](double v) { return std::isfinite(v); };
         if (first) t0 = t1 = k.t, c0 = c1 = k.position.x, first = false;
         t0 = std::min(t0, k.t);
         t1 = std::max(t1, k.t);
@@ -210,16 +213,15 @@ void AnalysisWindow::refresh() {
         for (double v : {k.absoluteSpeed, k.relativeSpeed, k.transportSpeed})
             if (finite(v)) s1 = std::max(s1, v);
     }
-    x_->replace(px);
-    y_->replace(py);
-    z_->replace(pz);
-    speed_->replace(ps);
-    relSpeed_->replace(pr);
-    trSpeed_->replace(pt);
-    SetRange(axes_[0], t0, t1, false);
-    SetRange(axes_[1], c0, c1);
-    SetRange(axes_[2], t0, t1, false);
-    SetRange(axes_[3], 0, s1);
+    if (!finite(c0) || !finite(c1)) c0 = 0, c1 = 1;
+    coordinates_->setData({{QStringLiteral("x"), kSeriesColours[0], px},
+                           {QStringLiteral("y"), kSeriesColours[1], py},
+                           {QStringLiteral("z"), kSeriesColours[2], pz}},
+                          t0, t1, c0, c1);
+    speeds_->setData({{QStringLiteral("|v| абсолютная"), kSeriesColours[0], ps},
+                      {QStringLiteral("|vr| относительная"), kSeriesColours[1], pr},
+                      {QStringLiteral("|ve| переносная"), kSeriesColours[2], pt}},
+                     t0, t1, 0, s1);
 }
 
 } // namespace cm

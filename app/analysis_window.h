@@ -7,15 +7,13 @@
 #include <functional>
 #include <string>
 
-class QChart;
-class QLabel;
-class QLineSeries;
 class QTimer;
-class QValueAxis;
 
 namespace cm {
 
 class KinematicsRecorder;
+class ReadoutTable;
+class TimePlot;
 
 class AnalysisWindow : public QWidget {
     Q_OBJECT
@@ -40,14 +38,9 @@ class AnalysisWindow : public QWidget {
     const KinematicsRecorder& recorder_;
     std::function<std::string()> separator_;
     QTimer* timer_;
-    QLineSeries* x_;
-    QLineSeries* y_;
-    QLineSeries* z_;
-    QLineSeries* speed_;
-    QLineSeries* relSpeed_;
-    QLineSeries* trSpeed_;
-    QValueAxis* axes_[4];
-    QMap<QString, QLabel*> readouts_;
+    TimePlot* coordinates_;
+    TimePlot* speeds_;
+    ReadoutTable* table_;
     unsigned long shownRevision_ = 0;
     unsigned refreshes_ = 0;
 };

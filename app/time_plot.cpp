@@ -1,0 +1,154 @@
+#include "app/time_plot.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace cm {
+
+TimePlot::TimePlot(const QString& title, std::function<std::string()> separator, QWidget* parent)
+    : QWidget(parent), title_(title), separator_(std::move(separator)) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+QSize TimePlot::sizeHint() const {
+    return {480, 320};
+}
+
+QSize TimePlot::minimumSizeHint() const {
+    return {320, 220};
+}
+
+QVector<double> TimePlot::Ticks(double lo, double hi, int count) {
+    QVector<double> out;
+    if (!std::isfinite(lo) || !std::isfinite(hi) || hi < lo || count < 1) return out;
+    const double span = hi - lo;
+    if (!(span > 0) || !std::isfinite(span)) {
+        out << lo;
+        return out;
+    }
+    const double raw = span / count;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    double step = power;
+    for (double m : {1.0, 2.0, 5.0, 10.0}) {
+        step = m * power;
+        if (step >= raw) break;
+    }
+    if (!(step > 0) || !std::isfinite(step)) return out;
+    const double first = std::ceil(lo / step - 1e-9);
+    for (double k = first; k * step <= hi + step * 1e-9 && out.size() <= count + 2; ++k)
+        out << (std::abs(k) < 0.5 ? 0.0 : k * step);
+    return out;
+}
+
+void TimePlot::setData(QVector<Series> series, double t0, double t1, double v0, double v1) {
+    series_ = std::move(series);
+    t0_ = t0, t1_ = t1;
+    if (!(t1_ > t0_)) t1_ = t0_ + 1;
+    if (!std::isfinite(v0) || !std::isfinite(v1) || v1 < v0) v0 = 0, v1 = 1;
+    if (v1 - v0 < 1e-9) v0 -= 0.5, v1 += 0.5;
+    // Round ends, so the axis moves only when the data leaves them.
+    const QVector<double> t = Ticks(v0, v1, 5);
+    const double step = t.size() > 1 ? t[1] - t[0] : 1;
+    v0_ = std::floor(v0 / step + 1e-9) * step;
+    v1_ = std::ceil(v1 / step - 1e-9) * step;
+    if (!(v1_ > v0_)) v1_ = v0_ + step;
+    update();
+}
+
+QString TimePlot::number(double v, double step) const {
+    const int decimals = step >= 1 ? 0 : std::min(6, int(std::ceil(-std::log10(step) - 1e-9)));
+    QString s = QString::number(v, 'f', decimals);
+    const std::string sep = separator_ ? separator_() : std::string(".");
+    if (sep != ".") s.replace(QLatin1Char('.'), QString::fromStdString(sep));
+    return s;
+}
+
+void TimePlot::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), palette().base());
+    const QFontMetrics fm = fontMetrics();
+    const int line = fm.height();
+
+    // Title, then the legend on one line under it.
+    p.setPen(palette().text().color());
+    QFont bold = font();
+    bold.setBold(true);
+    p.setFont(bold);
+    p.drawText(QRect(0, 4, width(), line), Qt::AlignHCenter, title_);
+    p.setFont(font());
+    int legendWidth = 0;
+    for (const Series& s : series_)
+        legendWidth += 14 + fm.horizontalAdvance(s.name) + 12;
+    int x = std::max(4, (width() - legendWidth) / 2);
+    const int legendY = 8 + line;
+    for (const Series& s : series_) {
+        p.fillRect(x, legendY + line / 2 - 4, 10, 8, s.colour);
+        p.drawText(x + 14, legendY + fm.ascent(), s.name);
+        x += 14 + fm.horizontalAdvance(s.name) + 12;
+    }
+
+    const QVector<double> vTicks = Ticks(v0_, v1_, 5);
+    const QVector<double> tTicks = Ticks(t0_, t1_, 6);
+    const double vStep = vTicks.size() > 1 ? vTicks[1] - vTicks[0] : 1;
+    const double tStep = tTicks.size() > 1 ? tTicks[1] - tTicks[0] : 1;
+    int labelWidth = 0;
+    for (double v : vTicks)
+        labelWidth = std::max(labelWidth, fm.horizontalAdvance(number(v, vStep)));
+    const QRect area(labelWidth + 12, legendY + line + 8, 0, 0);
+    const int right = width() - 16;
+    const int bottom = height() - 2 * line - 10;
+    if (right - area.left() < 20 || bottom - area.top() < 20) return;
+    const QRect plot(QPoint(area.left(), area.top()), QPoint(right, bottom));
+    auto px = [&](double t) { return plot.left() + (t - t0_) / (t1_ - t0_) * plot.width(); };
+    auto py = [&](double v) { return plot.bottom() - (v - v0_) / (v1_ - v0_) * plot.height(); };
+
+    const QColor grid = palette().mid().color().lighter(130);
+    for (double v : vTicks) {
+        const int y = int(std::lround(py(v)));
+        p.setPen(grid);
+        p.drawLine(plot.left(), y, plot.right(), y);
+        p.setPen(palette().text().color());
+        p.drawText(QRect(0, y - line / 2, labelWidth + 6, line), Qt::AlignRight | Qt::AlignVCenter,
+                   number(v, vStep));
+    }
+    for (double t : tTicks) {
+        const int xx = int(std::lround(px(t)));
+        p.setPen(grid);
+        p.drawLine(xx, plot.top(), xx, plot.bottom());
+        p.setPen(palette().text().color());
+        p.drawText(QRect(xx - 40, plot.bottom() + 4, 80, line), Qt::AlignHCenter, number(t, tStep));
+    }
+    p.setPen(palette().text().color());
+    p.drawRect(plot);
+    p.setFont(bold);
+    p.drawText(QRect(plot.left(), plot.bottom() + 4 + line, plot.width(), line), Qt::AlignHCenter,
+               QStringLiteral("t"));
+
+    p.setClipRect(plot.adjusted(0, 0, 1, 1));
+    for (const Series& s : series_) {
+        QPainterPath path;
+        bool open = false;
+        for (const QPointF& pt : s.points) {
+            if (!std::isfinite(pt.x()) || !std::isfinite(pt.y())) {
+                open = false;
+                continue;
+            }
+            // Far outside the plot Qt's rasteriser would be slow to clip.
+            const QPointF at(px(pt.x()), std::clamp(py(pt.y()), -1e5, 1e5));
+            if (open)
+                path.lineTo(at);
+            else
+                path.moveTo(at);
+            open = true;
+        }
+        p.setPen(QPen(s.colour, 2));
+        p.drawPath(path);
+    }
+}
+
+} // namespace cm
