@@ -59,6 +59,9 @@ TForm1::TForm1(Options options) : separator_(std::move(options.separator)) {
         sceneContainer_ = QWidget::createWindowContainer(surface_, client_);
         sceneContainer_->setObjectName(QStringLiteral("scene"));
         sceneContainer_->setFocusPolicy(Qt::NoFocus);
+        // The scene covers it all: what lies under it in the window's backing
+        // store is never shown, so it is never painted.
+        sceneContainer_->setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
     BuildLayout(client_, layoutScale_);
@@ -286,7 +289,23 @@ void TForm1::setCaption(QLabel* label, const std::string& text) {
     const QString caption = QString::fromStdString(text);
     if (label->text() == caption) return;
     label->setText(caption);
+    // Sizing a label lays its text out again, which is most of what a tick
+    // costs the widgets: skip it while the size cannot have changed.
+    QString shape = caption;
+    for (QChar& c : shape)
+        if (c.isDigit()) c = QLatin1Char('0');
+    CaptionFit& fit = captionFits_[label];
+    if (fit.evenDigits && fit.shape == shape && fit.font == label->font()) return;
     label->adjustSize();
+    if (fit.font != label->font() || fit.shape.isNull()) {
+        const QFontMetrics fm(label->font());
+        const int zero = fm.horizontalAdvance(QLatin1Char('0'));
+        fit.evenDigits = true;
+        for (char d = '1'; d <= '9'; ++d)
+            fit.evenDigits = fit.evenDigits && fm.horizontalAdvance(QLatin1Char(d)) == zero;
+        fit.font = label->font();
+    }
+    fit.shape = shape;
 }
 
 FrameInputs TForm1::currentFrameInputs() const {

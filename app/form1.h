@@ -9,6 +9,8 @@
 #include "render/frame.h"
 
 #include <QElapsedTimer>
+#include <QFont>
+#include <QHash>
 #include <QMainWindow>
 
 #include <functional>
@@ -163,6 +165,14 @@ class TForm1 : public QMainWindow {
     void layoutClient();
     std::string fieldText(Field field) const;
     void setCaption(QLabel* label, const std::string& text);
+    // What a caption label was last sized for: with digits of equal width, a
+    // new number of the same shape (digits replaced by 0) needs no new size.
+    struct CaptionFit {
+        QString shape;
+        QFont font;
+        bool evenDigits = false;
+    };
+    QHash<const QLabel*, CaptionFit> captionFits_;
     void handle(const std::function<void()>& handler) { report_->dispatch(handler); }
 
     QWidget* client_ = nullptr;

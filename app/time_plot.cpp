@@ -2,7 +2,6 @@
 
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -131,23 +130,23 @@ void TimePlot::paintEvent(QPaintEvent*) {
 
     p.setClipRect(plot.adjusted(0, 0, 1, 1));
     for (const Series& s : series_) {
-        QPainterPath path;
-        bool open = false;
+        // Runs of finite points, each one polyline.
+        QVector<QPolygonF> runs(1);
         for (const QPointF& pt : s.points) {
             if (!std::isfinite(pt.x()) || !std::isfinite(pt.y())) {
-                open = false;
+                if (!runs.back().isEmpty()) runs.push_back({});
                 continue;
             }
             // Far outside the plot Qt's rasteriser would be slow to clip.
-            const QPointF at(px(pt.x()), std::clamp(py(pt.y()), -1e5, 1e5));
-            if (open)
-                path.lineTo(at);
-            else
-                path.moveTo(at);
-            open = true;
+            runs.back() << QPointF(px(pt.x()), std::clamp(py(pt.y()), -1e5, 1e5));
         }
-        p.setPen(QPen(s.colour, 2));
-        p.drawPath(path);
+        // A two-pixel line as three one-pixel ones: Qt draws thin aliased lines
+        // directly, while a wide pen goes through its stroker and costs many
+        // times as much.
+        p.setPen(QPen(s.colour, 0));
+        for (const QPointF shift : {QPointF(0, 0), QPointF(1, 0), QPointF(0, 1)})
+            for (const QPolygonF& run : runs)
+                if (run.size() > 1) p.drawPolyline(run.translated(shift));
     }
 }
 

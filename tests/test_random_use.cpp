@@ -534,6 +534,11 @@ class TestRandomUse : public QObject {
             COMPARE_TEXT(form->Label15->text(), Label("x=", model->point.x));
             COMPARE_TEXT(form->Label16->text(), Label("y=", model->point.y));
             COMPARE_TEXT(form->Label19->text(), Label("z=", model->point.z));
+            // Each label is as large as its text, whatever the text became.
+            for (const QLabel* l : {form->Label15, form->Label16, form->Label19})
+                QVERIFY2(l->size() == l->sizeHint(), (where() + " " + l->objectName().toUtf8() +
+                                                      " '" + l->text().toUtf8() + "'")
+                                                         .constData());
         }
         bool runLengthReads = true;
         try {
@@ -541,8 +546,10 @@ class TestRandomUse : public QObject {
         } catch (const ConversionError&) {
             runLengthReads = false;
         }
-        if (clockOn && runLengthReads)
+        if (clockOn && runLengthReads) {
             COMPARE_TEXT(form->Label8->text(), QString::fromStdString(FormatLabelNumber(t, ",")));
+            QVERIFY2(form->Label8->size() == form->Label8->sizeHint(), where().constData());
+        }
         QVERIFY2(reportProblem.isEmpty(), (where() + " " + reportProblem.toUtf8()).constData());
     }
 
