@@ -6,6 +6,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
@@ -72,8 +73,11 @@ class ReadoutTable : public QWidget {
         if (w > columnWidth_) {
             columnWidth_ = w;
             updateGeometry();
+            update();
+            return;
         }
-        update();
+        // Only what changed: the names and the heads stay as painted.
+        update(cellRect(row + 1, column));
     }
     const QString& cell(int row, int column) const { return cells_[row][column]; }
 
@@ -83,28 +87,33 @@ class ReadoutTable : public QWidget {
     QSize minimumSizeHint() const override { return sizeHint(); }
 
   protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* event) override {
         QPainter p(this);
         p.setPen(palette().windowText().color());
+        const QRect dirty = event->rect();
         const int h = rowHeight();
-        // The value columns share what the names leave.
-        const int cw = std::max(columnWidth_, (width() - nameWidth_ - 16) / kColumnCount);
-        auto cellRect = [&](int row, int column) {
-            return QRect(nameWidth_ + 16 + column * cw, row * h, cw, h);
-        };
         for (int c = 0; c < kColumnCount; ++c)
-            p.drawText(cellRect(0, c), Qt::AlignRight | Qt::AlignVCenter,
-                       QString::fromUtf8(kColumns[c]));
+            if (cellRect(0, c).intersects(dirty))
+                p.drawText(cellRect(0, c), Qt::AlignRight | Qt::AlignVCenter,
+                           QString::fromUtf8(kColumns[c]));
         for (int r = 0; r < kRowCount; ++r) {
-            p.drawText(QRect(0, (r + 1) * h, nameWidth_, h), Qt::AlignLeft | Qt::AlignVCenter,
-                       QString::fromUtf8(kRows[r].name));
+            const QRect name(0, (r + 1) * h, nameWidth_, h);
+            if (name.intersects(dirty))
+                p.drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
+                           QString::fromUtf8(kRows[r].name));
             for (int c = 0; c < kColumnCount; ++c)
-                p.drawText(cellRect(r + 1, c), Qt::AlignRight | Qt::AlignVCenter, cells_[r][c]);
+                if (cellRect(r + 1, c).intersects(dirty))
+                    p.drawText(cellRect(r + 1, c), Qt::AlignRight | Qt::AlignVCenter, cells_[r][c]);
         }
     }
 
   private:
     int rowHeight() const { return fontMetrics().height() + 6; }
+    // The value columns share what the names leave.
+    QRect cellRect(int row, int column) const {
+        const int cw = std::max(columnWidth_, (width() - nameWidth_ - 16) / kColumnCount);
+        return QRect(nameWidth_ + 16 + column * cw, row * rowHeight(), cw, rowHeight());
+    }
 
     QString cells_[kRowCount][kColumnCount];
     int nameWidth_ = 0;

@@ -15,7 +15,7 @@ TimePlot::TimePlot(const QString& title, std::function<std::string()> separator,
 }
 
 QSize TimePlot::sizeHint() const {
-    return {480, 320};
+    return {400, 260};
 }
 
 QSize TimePlot::minimumSizeHint() const {

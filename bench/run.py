@@ -173,6 +173,8 @@ def main():
     ap.add_argument("--only-soak", action="store_true", help="run the soak alone")
     ap.add_argument("--only-study", action="store_true",
                     help="only the rows with vectors, traces and the analysis window")
+    ap.add_argument("--study-runs", type=int, default=3,
+                    help="alternate runs of program and floor for those rows (medians)")
     a = ap.parse_args()
     global CORES
     CORES = a.cores
@@ -186,13 +188,18 @@ def main():
         return
     study_rows = []
     for size in ("822x739", "1920x1080"):
-        f = measure(floor, ["--client", size], a.seconds)
-        # Every vector, both traces and the analysis window open, from the start.
-        s = measure(prog, ["--client", size, "--study"], a.seconds)
-        study_rows.append((size, s, f))
-        print(f"{size}: study {s}\n{size}: floor {f}", file=sys.stderr)
+        # Every vector, both traces and the analysis window open, from the start,
+        # against the floor drawing the same overlay. A 30 s figure varies by
+        # several per cent from run to run: runs alternate and medians count.
+        runs = [(measure(prog, ["--client", size, "--study"], a.seconds),
+                 measure(floor, ["--client", size, "--study"], a.seconds))
+                for _ in range(max(1, a.study_runs))]
+        s, fs = median_run([r[0] for r in runs]), median_run([r[1] for r in runs])
+        study_rows.append((size, s, fs))
+        print(f"{size}: study {runs}", file=sys.stderr)
         if a.only_study:
             continue
+        f = measure(floor, ["--client", size], a.seconds)
         p = measure(prog, ["--client", size], a.seconds)
         p["startup"] = startup_ms(prog, size) / 1000
         f["startup"] = startup_ms(floor, size) / 1000
@@ -228,14 +235,23 @@ def main():
     finish(lines, a.markdown)
 
 
+def median_run(results):
+    out = {}
+    for key in ("ticks", "frames", "cpu", "peak_rss_mb"):
+        values = sorted(r[key] for r in results)
+        out[key] = values[len(values) // 2]
+    out["n"] = len(results)
+    return out
+
+
 def study_lines(study_rows, lines):
     for size, s, f in study_rows:
         lines += [
             f"| {size}, study tools on | ticks/s, frames/s | {s['ticks']:.2f}, {s['frames']:.2f} "
             f"| {f['ticks']:.2f}, {f['frames']:.2f} | | >= 39.8 |",
-            f"| {size}, study tools on | CPU, % of one core | {100*s['cpu']:.1f} | "
+            f"| {size}, study tools on | CPU, % of one core (median of {s['n']}) | {100*s['cpu']:.1f} | "
             f"{100*f['cpu']:.1f} | {s['cpu']/f['cpu']:.2f} | <= 1.0 |",
-            f"| {size}, study tools on | peak RSS, MiB | {s['peak_rss_mb']:.1f} | "
+            f"| {size}, study tools on | peak RSS, MiB (median of {s['n']}) | {s['peak_rss_mb']:.1f} | "
             f"{f['peak_rss_mb']:.1f} | {s['peak_rss_mb']/f['peak_rss_mb']:.2f} | <= 1.15 |",
         ]
 
