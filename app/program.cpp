@@ -3,6 +3,7 @@
 #include "app/app_title.h"
 #include "app/form1.h"
 #include "app/fp_environment.h"
+#include "app/heap_tuning.h"
 #include "app/study_tools.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 namespace cm {
 
 int RunProgram(int argc, char** argv, const std::function<void(TForm1&)>& instrument) {
+    FixLargeAllocationThreshold();
     // Every arithmetic fault must yield an infinity or a NaN and never a trap;
     // the platform starts processes that way, and nothing here may change it.
     if (!FloatingPointEnvironmentIsExpected()) {

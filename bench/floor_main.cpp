@@ -5,6 +5,7 @@
 // (every vector and both traces, from the isometric view), as the program
 // does with all its teaching tools on. It links Qt Gui and OpenGL only.
 
+#include "app/heap_tuning.h"
 #include "bench/measure_options.h"
 #include "input/view_presets.h"
 #include "model/kinematics.h"
@@ -19,6 +20,8 @@
 #include <QTimer>
 
 int main(int argc, char** argv) {
+    // The same heap settings as the program, so that the two compare alike.
+    cm::FixLargeAllocationThreshold();
     QGuiApplication app(argc, argv);
     const cm::bench::MeasureOptions opt = cm::bench::ParseMeasureOptions(app.arguments());
     cm::bench::StatsLog log(opt.statsFile);
