@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace cm {
 
@@ -26,7 +27,8 @@ QVector<double> TimePlot::Ticks(double lo, double hi, int count) {
     QVector<double> out;
     if (!std::isfinite(lo) || !std::isfinite(hi) || hi < lo || count < 1) return out;
     const double span = hi - lo;
-    if (!(span > 0) || !std::isfinite(span)) {
+    if (!std::isfinite(span)) return out; // no round steps across the whole range
+    if (!(span > 0)) {
         out << lo;
         return out;
     }
@@ -56,14 +58,16 @@ void TimePlot::setData(QVector<Series> series, double t0, double t1, double v0, 
     v0_ = std::floor(v0 / step + 1e-9) * step;
     v1_ = std::ceil(v1 / step - 1e-9) * step;
     if (!(v1_ > v0_)) v1_ = v0_ + step;
+    // A span beyond double would map every value to NaN.
+    const double half = std::numeric_limits<double>::max() / 2;
+    if (!std::isfinite(v1_ - v0_)) v0_ = std::max(v0_, -half), v1_ = std::min(v1_, half);
     update();
 }
 
-QString TimePlot::number(double v, double step) const {
-    const int decimals = step >= 1 ? 0 : std::min(6, int(std::ceil(-std::log10(step) - 1e-9)));
+QString TimePlot::TickText(double v, double step, const std::string& separator) {
+    const int decimals = !(step < 1) ? 0 : std::min(6, int(std::ceil(-std::log10(step) - 1e-9)));
     QString s = QString::number(v, 'f', decimals);
-    const std::string sep = separator_ ? separator_() : std::string(".");
-    if (sep != ".") s.replace(QLatin1Char('.'), QString::fromStdString(sep));
+    if (separator != ".") s.replace(QLatin1Char('.'), QString::fromStdString(separator));
     return s;
 }
 
@@ -133,12 +137,13 @@ void TimePlot::paintEvent(QPaintEvent*) {
         // Runs of finite points, each one polyline.
         QVector<QPolygonF> runs(1);
         for (const QPointF& pt : s.points) {
-            if (!std::isfinite(pt.x()) || !std::isfinite(pt.y())) {
+            const double x = px(pt.x()), y = py(pt.y());
+            if (!std::isfinite(x) || !std::isfinite(y)) {
                 if (!runs.back().isEmpty()) runs.push_back({});
                 continue;
             }
             // Far outside the plot Qt's rasteriser would be slow to clip.
-            runs.back() << QPointF(px(pt.x()), std::clamp(py(pt.y()), -1e5, 1e5));
+            runs.back() << QPointF(x, std::clamp(y, -1e5, 1e5));
         }
         // A two-pixel line as three one-pixel ones: Qt draws thin aliased lines
         // directly, while a wide pen goes through its stroker and costs many

@@ -34,6 +34,8 @@ class TimePlot : public QWidget {
     // Round tick values covering [lo, hi] with about `count` steps of 1, 2 or
     // 5 times a power of ten. Empty when the range is not finite.
     static QVector<double> Ticks(double lo, double hi, int count);
+    // A tick's label: as many decimals as the step needs, with `separator`.
+    static QString TickText(double v, double step, const std::string& separator);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -42,7 +44,9 @@ class TimePlot : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    QString number(double v, double step) const;
+    QString number(double v, double step) const {
+        return TickText(v, step, separator_ ? separator_() : std::string("."));
+    }
 
     QString title_;
     std::function<std::string()> separator_;

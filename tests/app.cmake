@@ -17,3 +17,4 @@ cm_add_test(NAME test_locale_comma SOURCES test_locale.cpp LIBS cm_app GUI
 add_test(NAME test_locale_point COMMAND ${CM_TEST_LAUNCHER} $<TARGET_FILE:test_locale_comma>)
 set_tests_properties(test_locale_point PROPERTIES LABELS gui RESOURCE_LOCK display TIMEOUT 600
   ENVIRONMENT "${CM_GUI_TEST_ENV};LANG=C;LC_ALL=C")
+cm_add_test(NAME test_time_plot SOURCES test_time_plot.cpp LIBS cm_app GUI)
