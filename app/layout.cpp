@@ -1,6 +1,7 @@
 #include "app/layout.h"
 
 #include "app/masked_edit.h"
+#include "app/ticker_label.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -155,6 +157,16 @@ int Scaled(int designPixels, double scale) {
     return static_cast<int>(std::lround(designPixels * scale));
 }
 
+namespace {
+// The time and the point's coordinates: the clock and the frame write them on
+// every tick.
+bool RewrittenEveryTick(const char* name) {
+    for (const char* n : {"Label8", "Label15", "Label16", "Label19"})
+        if (std::strcmp(n, name) == 0) return true;
+    return false;
+}
+} // namespace
+
 void BuildLayout(QWidget* client, double scale) {
     std::map<std::string, QWidget*> byName;
     // Focusable children of each parent, by their tab number.
@@ -178,7 +190,8 @@ void BuildLayout(QWidget* client, double scale) {
             w = new QGroupBox(text, parent);
             break;
         case K::Label:
-            w = new QLabel(text, parent);
+            w = RewrittenEveryTick(c.name) ? new TickerLabel(text, parent)
+                                           : new QLabel(text, parent);
             // Painted over the panel's own colour, so that the labels that
             // change on every tick repaint themselves alone and not the group
             // box and panel behind them.

@@ -18,3 +18,7 @@ add_test(NAME test_locale_point COMMAND ${CM_TEST_LAUNCHER} $<TARGET_FILE:test_l
 set_tests_properties(test_locale_point PROPERTIES LABELS gui RESOURCE_LOCK display TIMEOUT 600
   ENVIRONMENT "${CM_GUI_TEST_ENV};LANG=C;LC_ALL=C")
 cm_add_test(NAME test_time_plot SOURCES test_time_plot.cpp LIBS cm_app GUI)
+cm_add_test(NAME test_ticker_label SOURCES test_ticker_label.cpp LIBS cm_app GUI)
+add_test(NAME test_ticker_label_hidpi COMMAND ${CM_TEST_LAUNCHER} $<TARGET_FILE:test_ticker_label>)
+set_tests_properties(test_ticker_label_hidpi PROPERTIES LABELS gui RESOURCE_LOCK display TIMEOUT 600
+  ENVIRONMENT "${CM_GUI_TEST_ENV};QT_SCALE_FACTOR=2")
