@@ -174,7 +174,7 @@ def main():
     ap.add_argument("--only-study", action="store_true",
                     help="only the rows with vectors, traces and the analysis window")
     ap.add_argument("--study-runs", type=int, default=3,
-                    help="alternate runs of program and floor for those rows (medians)")
+                    help="alternate runs of program and floor for each size's rows (medians)")
     a = ap.parse_args()
     global CORES
     CORES = a.cores
@@ -199,8 +199,11 @@ def main():
         print(f"{size}: study {runs}", file=sys.stderr)
         if a.only_study:
             continue
-        f = measure(floor, ["--client", size], a.seconds)
-        p = measure(prog, ["--client", size], a.seconds)
+        plain = [(measure(prog, ["--client", size], a.seconds),
+                  measure(floor, ["--client", size], a.seconds))
+                 for _ in range(max(1, a.study_runs))]
+        p, f = median_run([r[0] for r in plain]), median_run([r[1] for r in plain])
+        print(f"{size}: plain {plain}", file=sys.stderr)
         p["startup"] = startup_ms(prog, size) / 1000
         f["startup"] = startup_ms(floor, size) / 1000
         rows.append((size, p, f))
@@ -218,11 +221,13 @@ def main():
         lines += [
             f"| {size} | ticks/s | {p['ticks']:.2f} | {f['ticks']:.2f} | | >= 39.8 |",
             f"| {size} | frames presented/s | {p['frames']:.2f} | {f['frames']:.2f} | | |",
-            f"| {size} | CPU, % of one core | {100*p['cpu']:.1f} | {100*f['cpu']:.1f} | "
+            f"| {size} | CPU, % of one core (median of {p['n']}) | {100*p['cpu']:.1f} | "
+            f"{100*f['cpu']:.1f} | "
             f"{p['cpu']/f['cpu']:.2f} | <= 1.0 |",
             f"| {size} | exec to first frame, ms (median of 9) | {1000*p['startup']:.0f} | "
             f"{1000*f['startup']:.0f} | {p['startup']/f['startup']:.2f} | <= 1.2 |",
-            f"| {size} | peak RSS, MiB | {p['peak_rss_mb']:.1f} | {f['peak_rss_mb']:.1f} | "
+            f"| {size} | peak RSS, MiB (median of {p['n']}) | {p['peak_rss_mb']:.1f} | "
+            f"{f['peak_rss_mb']:.1f} | "
             f"{p['peak_rss_mb']/f['peak_rss_mb']:.2f} | <= 1.15 |",
         ]
     for name, r in idle.items():
