@@ -36,7 +36,7 @@ struct OverlayText {
     const char* legendText;
 };
 
-// In the order of StudyTools::Overlay, which is that of OverlayItem.
+// In the order of OverlayItem.
 const OverlayText kTexts[StudyTools::OverlayCount] = {
     {"Траектория точки (абсолютная)", "траектория абсолютная"},
     {"Траектория в системе тележки (относительная)", "траектория относит."},
@@ -47,8 +47,6 @@ const OverlayText kTexts[StudyTools::OverlayCount] = {
     {"Ускорение переносное", "ae — переносное"},
     {"Ускорение абсолютное", "a — абсолютное"},
 };
-static_assert(int(StudyTools::OverlayCount) == int(OverlayItemCount));
-static_assert(int(StudyTools::AbsoluteAcceleration) == int(AbsoluteAcceleration));
 
 // A note that does not stop the animation while it is read.
 void ShowNote(QWidget* parent, const QString& title, const QString& text) {

@@ -37,18 +37,11 @@ class StudyTools : public QObject {
     void showShortcuts();
     void showAbout();
 
-    // Overlay switches, also reachable from the "Вид" menu.
-    enum Overlay {
-        AbsoluteTrace,
-        RelativeTrace,
-        RelativeVelocity,
-        TransportVelocity,
-        AbsoluteVelocity,
-        RelativeAcceleration,
-        TransportAcceleration,
-        AbsoluteAcceleration,
-        OverlayCount
-    };
+    // Overlay switches, also reachable from the "Вид" menu: the items the
+    // scene's overlay draws, named here as StudyTools::AbsoluteTrace and so on.
+    using Overlay = OverlayItem;
+    using enum OverlayItem;
+    static constexpr int OverlayCount = OverlayItemCount;
     void setOverlay(Overlay which, bool on);
     bool overlay(Overlay which) const { return on_[which]; }
     QAction* overlayAction(Overlay which) const { return overlayActions_[which]; }
