@@ -17,6 +17,8 @@ import time
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 CORES = "0,1"
 WARMUP = 3.0
+STARTUP_PAUSE = 0.5
+STARTUP_RUNS = 15
 
 
 def start_xvfb():
@@ -113,25 +115,35 @@ def measure(exe, args, seconds, env_extra=None, soak=False):
         xvfb.wait()
 
 
-def startup_ms(exe, size, runs=9):
-    """Median time from exec to the first presented frame over several starts:
-    a single start varies by tens of milliseconds."""
+def startup_ms(prog, floor, size, runs=15):
+    """Medians of the time from exec to the first presented frame, program and
+    floor started in turn on one X server, each start after a pause in which
+    the server finishes with the last client. A single start varies by tens of
+    milliseconds, and back-to-back starts find the server still tearing down
+    the previous client's windows and GL buffers."""
     xvfb, display = start_xvfb()
     try:
         env = dict(os.environ, DISPLAY=display)
-        values = []
-        for _ in range(runs):
-            stats = tempfile.NamedTemporaryFile(delete=False, suffix=".log").name
-            started = time.monotonic()
-            subprocess.run(["taskset", "-c", CORES, exe, "--stats", stats, "--quit-at", "1",
-                            "--client", size], env=env, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL, timeout=60)
-            first, _ = read_stats(stats)
-            os.unlink(stats)
-            if first:
-                values.append((first - started) * 1000)
-        values.sort()
-        return values[len(values) // 2] if values else float("nan")
+        values = {prog: [], floor: []}
+        for i in range(runs):
+            for exe in (prog, floor) if i % 2 == 0 else (floor, prog):
+                time.sleep(STARTUP_PAUSE)
+                stats = tempfile.NamedTemporaryFile(delete=False, suffix=".log").name
+                started = time.monotonic()
+                subprocess.run(["taskset", "-c", CORES, exe, "--stats", stats, "--quit-at", "1",
+                                "--client", size], env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, timeout=60)
+                first, _ = read_stats(stats)
+                os.unlink(stats)
+                if first:
+                    values[exe].append((first - started) * 1000)
+        out = []
+        for exe in (prog, floor):
+            v = sorted(values[exe])
+            out.append({"median": v[len(v) // 2] if v else float("nan"),
+                        "low": v[0] if v else float("nan"), "high": v[-1] if v else float("nan"),
+                        "n": len(v)})
+        return out
     finally:
         xvfb.terminate()
         xvfb.wait()
@@ -171,9 +183,10 @@ def main():
     ap.add_argument("--markdown", help="write the table to this file too")
     ap.add_argument("--cores", default="0,1", help="the two cores to pin to")
     ap.add_argument("--only-soak", action="store_true", help="run the soak alone")
+    ap.add_argument("--only-startup", action="store_true", help="only the start-up rows")
     ap.add_argument("--only-study", action="store_true",
                     help="only the rows with vectors, traces and the analysis window")
-    ap.add_argument("--study-runs", type=int, default=3,
+    ap.add_argument("--study-runs", type=int, default=5,
                     help="alternate runs of program and floor for each size's rows (medians)")
     a = ap.parse_args()
     global CORES
@@ -186,6 +199,16 @@ def main():
         soak(prog, a.soak or 3600, lines)
         finish(lines, a.markdown)
         return
+    if a.only_startup:
+        for size in ("822x739", "1920x1080"):
+            p, f = startup_ms(prog, floor, size, STARTUP_RUNS)
+            lines += [
+                f"| {size} | exec to first frame, ms (median of {p['n']}) | {p['median']:.0f} | "
+                f"{f['median']:.0f} | {p['median']/f['median']:.2f} | <= 1.2 |",
+                f"| {size} | exec to first frame, ms (lowest - highest) | "
+                f"{p['low']:.0f} - {p['high']:.0f} | {f['low']:.0f} - {f['high']:.0f} | | |"]
+        finish(lines, a.markdown)
+        return
     study_rows = []
     for size in ("822x739", "1920x1080"):
         # Every vector, both traces and the analysis window open, from the start,
@@ -195,6 +218,7 @@ def main():
                  measure(floor, ["--client", size, "--study"], a.seconds))
                 for _ in range(max(1, a.study_runs))]
         s, fs = median_run([r[0] for r in runs]), median_run([r[1] for r in runs])
+        s["pairs"] = [r[0]["cpu"] / r[1]["cpu"] for r in runs]
         study_rows.append((size, s, fs))
         print(f"{size}: study {runs}", file=sys.stderr)
         if a.only_study:
@@ -203,9 +227,9 @@ def main():
                   measure(floor, ["--client", size], a.seconds))
                  for _ in range(max(1, a.study_runs))]
         p, f = median_run([r[0] for r in plain]), median_run([r[1] for r in plain])
+        p["pairs"] = [r[0]["cpu"] / r[1]["cpu"] for r in plain]
         print(f"{size}: plain {plain}", file=sys.stderr)
-        p["startup"] = startup_ms(prog, size) / 1000
-        f["startup"] = startup_ms(floor, size) / 1000
+        p["startup"], f["startup"] = startup_ms(prog, floor, size, STARTUP_RUNS)
         rows.append((size, p, f))
         print(f"{size}: program {p}\n{size}: floor {f}", file=sys.stderr)
     if a.only_study:
@@ -224,8 +248,14 @@ def main():
             f"| {size} | CPU, % of one core (median of {p['n']}) | {100*p['cpu']:.1f} | "
             f"{100*f['cpu']:.1f} | "
             f"{p['cpu']/f['cpu']:.2f} | <= 1.0 |",
-            f"| {size} | exec to first frame, ms (median of 9) | {1000*p['startup']:.0f} | "
-            f"{1000*f['startup']:.0f} | {p['startup']/f['startup']:.2f} | <= 1.2 |",
+            f"| {size} | CPU ratio of each pair, in run order | "
+            f"{', '.join(f'{x:.2f}' for x in p['pairs'])} | | | |",
+            f"| {size} | exec to first frame, ms (median of {p['startup']['n']}) | "
+            f"{p['startup']['median']:.0f} | {f['startup']['median']:.0f} | "
+            f"{p['startup']['median']/f['startup']['median']:.2f} | <= 1.2 |",
+            f"| {size} | exec to first frame, ms (lowest - highest) | "
+            f"{p['startup']['low']:.0f} - {p['startup']['high']:.0f} | "
+            f"{f['startup']['low']:.0f} - {f['startup']['high']:.0f} | | |",
             f"| {size} | peak RSS, MiB (median of {p['n']}) | {p['peak_rss_mb']:.1f} | "
             f"{f['peak_rss_mb']:.1f} | "
             f"{p['peak_rss_mb']/f['peak_rss_mb']:.2f} | <= 1.15 |",
@@ -256,6 +286,8 @@ def study_lines(study_rows, lines):
             f"| {f['ticks']:.2f}, {f['frames']:.2f} | | >= 39.8 |",
             f"| {size}, study tools on | CPU, % of one core (median of {s['n']}) | {100*s['cpu']:.1f} | "
             f"{100*f['cpu']:.1f} | {s['cpu']/f['cpu']:.2f} | <= 1.0 |",
+            f"| {size}, study tools on | CPU ratio of each pair, in run order | "
+            f"{', '.join(f'{x:.2f}' for x in s['pairs'])} | | | |",
             f"| {size}, study tools on | peak RSS, MiB (median of {s['n']}) | {s['peak_rss_mb']:.1f} | "
             f"{f['peak_rss_mb']:.1f} | {s['peak_rss_mb']/f['peak_rss_mb']:.2f} | <= 1.15 |",
         ]
