@@ -87,7 +87,6 @@ def measure(exe, args, seconds, env_extra=None, soak=False):
         stats = tempfile.NamedTemporaryFile(delete=False, suffix=".log").name
         quit_at = WARMUP + seconds + 2
         cmd = ["taskset", "-c", CORES, exe, "--stats", stats, "--quit-at", str(quit_at)] + args
-        started = time.monotonic()
         proc = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(WARMUP)
         t0, c0 = time.monotonic(), cpu_seconds(proc.pid)
@@ -99,13 +98,12 @@ def measure(exe, args, seconds, env_extra=None, soak=False):
         xres1 = x_resources(display, proc.pid) if soak else None
         peak = status_kb(proc.pid, "VmHWM")
         proc.wait(timeout=60)
-        first, samples = read_stats(stats)
+        _, samples = read_stats(stats)
         os.unlink(stats)
         return {
             "ticks": rate(samples, t0, t1, 1),
             "frames": rate(samples, t0, t1, 2),
             "cpu": (c1 - c0) / (t1 - t0),
-            "startup": (first - started) if first else float("nan"),
             "peak_rss_mb": peak / 1024,
             "rss0_mb": rss0 / 1024, "rss1_mb": rss1 / 1024,
             "fd0": fd0, "fd1": fd1, "xres0": xres0, "xres1": xres1,
@@ -201,12 +199,7 @@ def main():
         return
     if a.only_startup:
         for size in ("822x739", "1920x1080"):
-            p, f = startup_ms(prog, floor, size, STARTUP_RUNS)
-            lines += [
-                f"| {size} | exec to first frame, ms (median of {p['n']}) | {p['median']:.0f} | "
-                f"{f['median']:.0f} | {p['median']/f['median']:.2f} | <= 1.2 |",
-                f"| {size} | exec to first frame, ms (lowest - highest) | "
-                f"{p['low']:.0f} - {p['high']:.0f} | {f['low']:.0f} - {f['high']:.0f} | | |"]
+            lines += startup_lines(size, *startup_ms(prog, floor, size, STARTUP_RUNS))
         finish(lines, a.markdown)
         return
     study_rows = []
@@ -214,24 +207,14 @@ def main():
         # Every vector, both traces and the analysis window open, from the start,
         # against the floor drawing the same overlay. A 30 s figure varies by
         # several per cent from run to run: runs alternate and medians count.
-        runs = [(measure(prog, ["--client", size, "--study"], a.seconds),
-                 measure(floor, ["--client", size, "--study"], a.seconds))
-                for _ in range(max(1, a.study_runs))]
-        s, fs = median_run([r[0] for r in runs]), median_run([r[1] for r in runs])
-        s["pairs"] = [r[0]["cpu"] / r[1]["cpu"] for r in runs]
+        s, fs = measure_pairs(prog, floor, ["--client", size, "--study"], a.seconds,
+                              a.study_runs, f"{size}: study")
         study_rows.append((size, s, fs))
-        print(f"{size}: study {runs}", file=sys.stderr)
         if a.only_study:
             continue
-        plain = [(measure(prog, ["--client", size], a.seconds),
-                  measure(floor, ["--client", size], a.seconds))
-                 for _ in range(max(1, a.study_runs))]
-        p, f = median_run([r[0] for r in plain]), median_run([r[1] for r in plain])
-        p["pairs"] = [r[0]["cpu"] / r[1]["cpu"] for r in plain]
-        print(f"{size}: plain {plain}", file=sys.stderr)
-        p["startup"], f["startup"] = startup_ms(prog, floor, size, STARTUP_RUNS)
-        rows.append((size, p, f))
-        print(f"{size}: program {p}\n{size}: floor {f}", file=sys.stderr)
+        p, f = measure_pairs(prog, floor, ["--client", size], a.seconds, a.study_runs,
+                             f"{size}: plain")
+        rows.append((size, p, f, startup_ms(prog, floor, size, STARTUP_RUNS)))
     if a.only_study:
         study_lines(study_rows, lines)
         finish(lines, a.markdown)
@@ -241,7 +224,7 @@ def main():
         idle[name] = measure(prog, ["--client", "1920x1080"] + extra, a.seconds)
     drag = measure(prog, ["--client", "822x739", "--orbit"], a.seconds)
 
-    for size, p, f in rows:
+    for size, p, f, startup in rows:
         lines += [
             f"| {size} | ticks/s | {p['ticks']:.2f} | {f['ticks']:.2f} | | >= 39.8 |",
             f"| {size} | frames presented/s | {p['frames']:.2f} | {f['frames']:.2f} | | |",
@@ -250,12 +233,7 @@ def main():
             f"{p['cpu']/f['cpu']:.2f} | <= 1.0 |",
             f"| {size} | CPU ratio of each pair, in run order | "
             f"{', '.join(f'{x:.2f}' for x in p['pairs'])} | | | |",
-            f"| {size} | exec to first frame, ms (median of {p['startup']['n']}) | "
-            f"{p['startup']['median']:.0f} | {f['startup']['median']:.0f} | "
-            f"{p['startup']['median']/f['startup']['median']:.2f} | <= 1.2 |",
-            f"| {size} | exec to first frame, ms (lowest - highest) | "
-            f"{p['startup']['low']:.0f} - {p['startup']['high']:.0f} | "
-            f"{f['startup']['low']:.0f} - {f['startup']['high']:.0f} | | |",
+        ] + startup_lines(size, *startup) + [
             f"| {size} | peak RSS, MiB (median of {p['n']}) | {p['peak_rss_mb']:.1f} | "
             f"{f['peak_rss_mb']:.1f} | "
             f"{p['peak_rss_mb']/f['peak_rss_mb']:.2f} | <= 1.15 |",
@@ -268,6 +246,26 @@ def main():
     if a.soak:
         soak(prog, a.soak, lines)
     finish(lines, a.markdown)
+
+
+def measure_pairs(prog, floor, args, seconds, count, label):
+    """Alternate runs of program and floor: medians of each, and the program's
+    CPU against the floor's in every pair, in run order."""
+    runs = [(measure(prog, args, seconds), measure(floor, args, seconds))
+            for _ in range(max(1, count))]
+    print(f"{label} {runs}", file=sys.stderr)
+    p, f = median_run([r[0] for r in runs]), median_run([r[1] for r in runs])
+    p["pairs"] = [r[0]["cpu"] / r[1]["cpu"] for r in runs]
+    return p, f
+
+
+def startup_lines(size, p, f):
+    return [
+        f"| {size} | exec to first frame, ms (median of {p['n']}) | {p['median']:.0f} | "
+        f"{f['median']:.0f} | {p['median']/f['median']:.2f} | <= 1.2 |",
+        f"| {size} | exec to first frame, ms (lowest - highest) | "
+        f"{p['low']:.0f} - {p['high']:.0f} | {f['low']:.0f} - {f['high']:.0f} | | |",
+    ]
 
 
 def median_run(results):
