@@ -1,10 +1,10 @@
 #include "app/program.h"
 
-#include "app/app_title.h"
-#include "app/form1.h"
 #include "app/fp_environment.h"
 #include "app/heap_tuning.h"
-#include "app/study_tools.h"
+#include "study/study_tools.h"
+#include "window/app_title.h"
+#include "window/form1.h"
 
 #include <QApplication>
 #include <QIcon>

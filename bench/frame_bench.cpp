@@ -2,8 +2,8 @@
 // the window runs on every frame (thirteen fields parsed, the laws, the point,
 // three labels formatted) and the drawing with its swap.
 
-#include "app/number_parser.h"
 #include "model/label_format.h"
+#include "model/number_parser.h"
 #include "model/parameters.h"
 #include "model/simulation.h"
 #include "render/camera.h"

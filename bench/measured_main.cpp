@@ -3,10 +3,10 @@
 // own code; the instrument only reads counters and, when asked, clicks the
 // pause button or drags the camera through the window's own handlers.
 
-#include "app/form1.h"
 #include "app/program.h"
-#include "app/study_tools.h"
 #include "bench/measure_options.h"
+#include "study/study_tools.h"
+#include "window/form1.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>

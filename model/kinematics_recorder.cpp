@@ -1,4 +1,4 @@
-#include "app/kinematics_recorder.h"
+#include "model/kinematics_recorder.h"
 
 #include <bit>
 #include <cmath>

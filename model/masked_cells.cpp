@@ -1,4 +1,4 @@
-#include "app/masked_cells.h"
+#include "model/masked_cells.h"
 
 #include <algorithm>
 

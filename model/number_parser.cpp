@@ -1,4 +1,4 @@
-#include "app/number_parser.h"
+#include "model/number_parser.h"
 
 #include <cmath>
 #include <cstdint>

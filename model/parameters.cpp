@@ -1,6 +1,6 @@
 #include "model/parameters.h"
 
-#include "app/number_parser.h"
+#include "model/number_parser.h"
 
 namespace cm {
 

@@ -6,9 +6,9 @@
 
 namespace cm {
 
-// 2*pi, the long double nearest to it.
-inline constexpr long double kTwoPi = 6.283185307179586476925286766559005768L;
+// pi and 2*pi, the long doubles nearest to them.
 inline constexpr long double kPi = 3.141592653589793238462643383279502884L;
+inline constexpr long double kTwoPi = 6.283185307179586476925286766559005768L;
 
 struct Laws {
     double F1 = 0; // translation of the cart along x

@@ -1,5 +1,7 @@
 #include "render/scene.h"
 
+#include "model/simulation.h"
+
 #include <array>
 #include <cmath>
 
@@ -7,7 +9,6 @@ namespace cm {
 
 namespace {
 
-constexpr long double kPiL = 3.141592653589793238462643383279502884L;
 constexpr int kCircleSteps = 360;
 
 float F(long double v) {
@@ -27,7 +28,7 @@ struct CircleTable {
     std::array<long double, kCircleSteps> sin{}, cos{};
     CircleTable() {
         for (int i = 1; i <= kCircleSteps; ++i) {
-            const long double angle = static_cast<long double>(i) * kPiL / 180.0L;
+            const long double angle = static_cast<long double>(i) * kPi / 180.0L;
             sin[i - 1] = std::sin(angle);
             cos[i - 1] = std::cos(angle);
         }

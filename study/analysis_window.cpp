@@ -1,8 +1,8 @@
-#include "app/analysis_window.h"
+#include "study/analysis_window.h"
 
-#include "app/kinematics_recorder.h"
-#include "app/time_plot.h"
+#include "model/kinematics_recorder.h"
 #include "model/label_format.h"
+#include "study/time_plot.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,13 +1,13 @@
-#include "app/study_tools.h"
+#include "study/study_tools.h"
 
-#include "app/analysis_window.h"
-#include "app/form1.h"
-#include "app/kinematics_recorder.h"
 #include "model/csv_export.h"
 #include "model/kinematics.h"
+#include "model/kinematics_recorder.h"
 #include "render/gl_api.h"
 #include "render/overlay.h"
 #include "render/scene_surface.h"
+#include "study/analysis_window.h"
+#include "window/form1.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "app/time_plot.h"
+#include "study/time_plot.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,24 +1,24 @@
-cm_add_test(NAME test_window SOURCES test_window.cpp LIBS cm_app GUI)
-cm_add_test(NAME test_error_report SOURCES test_error_report.cpp LIBS cm_app GUI)
-cm_add_test(NAME test_form_frame SOURCES test_form_frame.cpp LIBS cm_app GUI)
+cm_add_test(NAME test_window SOURCES test_window.cpp LIBS cm_window GUI)
+cm_add_test(NAME test_error_report SOURCES test_error_report.cpp LIBS cm_window GUI)
+cm_add_test(NAME test_form_frame SOURCES test_form_frame.cpp LIBS cm_window GUI)
 # The same checks under a device pixel ratio of 2.
 add_test(NAME test_form_frame_hidpi COMMAND ${CM_TEST_LAUNCHER} $<TARGET_FILE:test_form_frame>)
 set_tests_properties(test_form_frame_hidpi PROPERTIES LABELS gui RESOURCE_LOCK display TIMEOUT 600
   ENVIRONMENT "${CM_GUI_TEST_ENV};QT_SCALE_FACTOR=2")
-cm_add_test(NAME test_pixels SOURCES test_pixels.cpp LIBS cm_app GUI)
+cm_add_test(NAME test_pixels SOURCES test_pixels.cpp LIBS cm_window GUI)
 add_test(NAME test_pixels_hidpi COMMAND ${CM_TEST_LAUNCHER} $<TARGET_FILE:test_pixels>)
 set_tests_properties(test_pixels_hidpi PROPERTIES LABELS gui RESOURCE_LOCK display TIMEOUT 600
   ENVIRONMENT "${CM_GUI_TEST_ENV};QT_SCALE_FACTOR=2")
-cm_add_test(NAME test_run_controls SOURCES test_run_controls.cpp LIBS cm_app GUI)
-cm_add_test(NAME test_study_tools SOURCES test_study_tools.cpp LIBS cm_app GUI)
+cm_add_test(NAME test_run_controls SOURCES test_run_controls.cpp LIBS cm_window GUI)
+cm_add_test(NAME test_study_tools SOURCES test_study_tools.cpp LIBS cm_study GUI)
 # Start-up under a comma locale and under a point locale.
-cm_add_test(NAME test_locale_comma SOURCES test_locale.cpp LIBS cm_app GUI
+cm_add_test(NAME test_locale_comma SOURCES test_locale.cpp LIBS cm_window GUI
             ENV "LANG=ru_RU.UTF-8;LC_ALL=ru_RU.UTF-8")
 add_test(NAME test_locale_point COMMAND ${CM_TEST_LAUNCHER} $<TARGET_FILE:test_locale_comma>)
 set_tests_properties(test_locale_point PROPERTIES LABELS gui RESOURCE_LOCK display TIMEOUT 600
   ENVIRONMENT "${CM_GUI_TEST_ENV};LANG=C;LC_ALL=C")
-cm_add_test(NAME test_time_plot SOURCES test_time_plot.cpp LIBS cm_app GUI)
-cm_add_test(NAME test_ticker_label SOURCES test_ticker_label.cpp LIBS cm_app GUI)
+cm_add_test(NAME test_time_plot SOURCES test_time_plot.cpp LIBS cm_study GUI)
+cm_add_test(NAME test_ticker_label SOURCES test_ticker_label.cpp LIBS cm_window GUI)
 add_test(NAME test_ticker_label_hidpi COMMAND ${CM_TEST_LAUNCHER} $<TARGET_FILE:test_ticker_label>)
 set_tests_properties(test_ticker_label_hidpi PROPERTIES LABELS gui RESOURCE_LOCK display TIMEOUT 600
   ENVIRONMENT "${CM_GUI_TEST_ENV};QT_SCALE_FACTOR=2")

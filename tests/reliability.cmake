@@ -1,5 +1,5 @@
 # Reliability through the real window and its OpenGL surface: seeded random
 # use (CM_RANDOM_SEED, CM_RANDOM_ACTIONS), error storms, and values that are
 # not numbers or lie beyond any range.
-cm_add_test(NAME test_random_use SOURCES test_random_use.cpp LIBS cm_app GUI)
+cm_add_test(NAME test_random_use SOURCES test_random_use.cpp LIBS cm_window GUI)
 cm_add_test(NAME test_resilience SOURCES test_resilience.cpp LIBS cm_app GUI)

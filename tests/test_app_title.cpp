@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "app/app_title.h"
+#include "window/app_title.h"
 
 class TestAppTitle : public QObject {
     Q_OBJECT

@@ -1,9 +1,9 @@
 // Failures that escape a handler: the report they produce, and that a field
 // left unreadable while frames keep coming never piles reports up.
 
-#include "app/error_report.h"
-#include "app/form1.h"
-#include "app/masked_edit.h"
+#include "window/error_report.h"
+#include "window/form1.h"
+#include "window/masked_edit.h"
 
 #include <QLineEdit>
 #include <QMessageBox>

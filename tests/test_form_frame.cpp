@@ -1,10 +1,10 @@
 // The window's frame as the drawing interface sees it: what each event draws,
 // what a failing field leaves behind, and the viewport under any pixel ratio.
 
-#include "app/form1.h"
-#include "app/masked_edit.h"
-#include "app/number_parser.h"
+#include "model/number_parser.h"
 #include "render/recording_gl.h"
+#include "window/form1.h"
+#include "window/masked_edit.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "app/kinematics_recorder.h"
+#include "model/kinematics_recorder.h"
 #include "model/simulation.h"
 
 using namespace cm;

@@ -3,8 +3,8 @@
 // defaults animate whatever it is. Run once under a comma locale and once
 // under a point locale.
 
-#include "app/form1.h"
-#include "app/masked_edit.h"
+#include "window/form1.h"
+#include "window/masked_edit.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "app/masked_cells.h"
+#include "model/masked_cells.h"
 
 using cm::MaskedCells;
 using cm::MaskedFieldText;

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/number_parser.h"
+#include "model/number_parser.h"
 
 using cm::ConversionError;
 using cm::ParseNumber;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/number_parser.h"
+#include "model/number_parser.h"
 #include "model/parameters.h"
 
 using namespace cm;

@@ -3,8 +3,8 @@
 // projecting world points through the view's matrices, worked out here
 // independently of the drawing code.
 
-#include "app/form1.h"
 #include "render/scene_surface.h"
+#include "window/form1.h"
 
 #include <QFrame>
 #include <QScreen>

@@ -8,15 +8,15 @@
 // makes the run longer or shorter. Both are printed, and the seed is part of
 // every failure message.
 
-#include "app/error_report.h"
-#include "app/form1.h"
-#include "app/layout.h"
-#include "app/masked_edit.h"
-#include "app/number_parser.h"
 #include "model/label_format.h"
+#include "model/number_parser.h"
 #include "model/parameters.h"
 #include "model/simulation.h"
 #include "render/scene_surface.h"
+#include "window/error_report.h"
+#include "window/form1.h"
+#include "window/layout.h"
+#include "window/masked_edit.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -2,15 +2,15 @@
 // timers ticking, and under values that are not numbers or lie beyond any
 // range: one report, a program that keeps going, and nothing left behind.
 
-#include "app/error_report.h"
-#include "app/form1.h"
 #include "app/fp_environment.h"
-#include "app/masked_edit.h"
-#include "app/number_parser.h"
 #include "model/label_format.h"
+#include "model/number_parser.h"
 #include "model/parameters.h"
 #include "model/simulation.h"
 #include "render/scene_surface.h"
+#include "window/error_report.h"
+#include "window/form1.h"
+#include "window/masked_edit.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

@@ -1,11 +1,11 @@
 // The run controls, the clock tick, typing into the fields and dragging the
 // camera, driven through the real window (drawing into a recorder).
 
-#include "app/form1.h"
-#include "app/masked_edit.h"
-#include "app/number_parser.h"
+#include "model/number_parser.h"
 #include "render/recording_gl.h"
 #include "render/scene_surface.h"
+#include "window/form1.h"
+#include "window/masked_edit.h"
 
 #include <QFrame>
 #include <QLabel>

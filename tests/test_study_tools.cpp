@@ -2,13 +2,13 @@
 // keyboard shortcuts, vectors and traces in the scene, the analysis window and
 // the data export.
 
-#include "app/analysis_window.h"
-#include "app/form1.h"
-#include "app/kinematics_recorder.h"
-#include "app/study_tools.h"
 #include "model/csv_export.h"
+#include "model/kinematics_recorder.h"
 #include "model/label_format.h"
 #include "render/scene_surface.h"
+#include "study/analysis_window.h"
+#include "study/study_tools.h"
+#include "window/form1.h"
 
 #include <QFrame>
 #include <QLabel>

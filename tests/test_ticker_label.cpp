@@ -5,8 +5,8 @@
 
 #include <QLabel>
 
-#include "app/layout.h"
-#include "app/ticker_label.h"
+#include "window/layout.h"
+#include "window/ticker_label.h"
 
 using cm::TickerLabel;
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/time_plot.h"
+#include "study/time_plot.h"
 
 using cm::TimePlot;
 

@@ -2,10 +2,10 @@
 // on: every component where the layout puts it, the panels holding their
 // strips on resize, caption labels naming their fields, and the tab order.
 
-#include "app/form1.h"
-#include "app/layout.h"
-#include "app/masked_edit.h"
 #include "render/scene_surface.h"
+#include "window/form1.h"
+#include "window/layout.h"
+#include "window/masked_edit.h"
 
 #include <QFrame>
 #include <QGroupBox>

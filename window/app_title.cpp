@@ -1,4 +1,4 @@
-#include "app/app_title.h"
+#include "window/app_title.h"
 
 namespace cm {
 

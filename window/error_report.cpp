@@ -1,6 +1,6 @@
-#include "app/error_report.h"
+#include "window/error_report.h"
 
-#include "app/app_title.h"
+#include "window/app_title.h"
 
 #include <QMessageBox>
 #include <QWidget>

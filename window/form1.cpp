@@ -1,11 +1,11 @@
-#include "app/form1.h"
+#include "window/form1.h"
 
-#include "app/layout.h"
-#include "app/masked_edit.h"
-#include "app/number_parser.h"
 #include "model/label_format.h"
+#include "model/number_parser.h"
 #include "render/opengl_api.h"
 #include "render/scene_surface.h"
+#include "window/layout.h"
+#include "window/masked_edit.h"
 
 #include <QEvent>
 #include <QFrame>

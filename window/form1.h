@@ -1,12 +1,12 @@
 #pragma once
 // The main window: its components, the event wiring, and the program's state.
 
-#include "app/error_report.h"
 #include "input/orbit_control.h"
 #include "model/parameters.h"
 #include "model/simulation.h"
 #include "render/camera.h"
 #include "render/frame.h"
+#include "window/error_report.h"
 
 #include <QElapsedTimer>
 #include <QFont>

@@ -1,7 +1,7 @@
-#include "app/layout.h"
+#include "window/layout.h"
 
-#include "app/masked_edit.h"
-#include "app/ticker_label.h"
+#include "window/masked_edit.h"
+#include "window/ticker_label.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

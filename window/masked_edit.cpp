@@ -1,4 +1,4 @@
-#include "app/masked_edit.h"
+#include "window/masked_edit.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,7 +3,7 @@
 // can get in (typing, input methods, paste, middle-click, drop) goes through
 // the cells, so the box never holds what the cells would not.
 
-#include "app/masked_cells.h"
+#include "model/masked_cells.h"
 
 #include <QLineEdit>
 

@@ -1,4 +1,4 @@
-#include "app/ticker_label.h"
+#include "window/ticker_label.h"
 
 #include <QEvent>
 #include <QGlyphRun>

@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/masked_cells.h"
-#include "app/number_parser.h"
 #include "fuzz_checks.h"
+#include "model/masked_cells.h"
+#include "model/number_parser.h"
 
 namespace {
 

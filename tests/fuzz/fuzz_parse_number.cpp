@@ -19,8 +19,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/number_parser.h"
 #include "fuzz_checks.h"
+#include "model/number_parser.h"
 
 static_assert(std::numeric_limits<long double>::digits == 64,
               "the value checks assume the x87 extended format");
