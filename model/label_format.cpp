@@ -10,6 +10,9 @@ namespace {
 
 constexpr int kSignificantDigits = 18;
 constexpr int kMinWidth = 5;
+// The form follows the value's magnitude: just below this the 18-digit step
+// may carry to 1000000000000000000, which the fixed form shows as it is.
+constexpr long double kExponentFrom = 1e18L;
 
 // The exact decimal expansion of a finite, non-negative long double:
 // magnitude = digits * 10^-fractionDigits, digits without leading zeros.
@@ -122,10 +125,10 @@ std::string FormatLabelNumber(long double value, std::string_view separator) {
 
     std::string body;
     bool zero = false;
-    if (d.digits != "0" && integerDigits > kSignificantDigits) {
-        // 1e18 and beyond (after the 18-digit step): three significant digits,
-        // rounded half away from zero like the fixed form, and a signed
-        // exponent of at least two digits: 1,00E+18, -2,50E+4931.
+    if (magnitude >= kExponentFrom) {
+        // Three significant digits, rounded half away from zero like the fixed
+        // form, and a signed exponent of at least two digits: 1,00E+18,
+        // -2,50E+4931. The 18-digit step never takes such a value below 1e18.
         std::string mantissa = d.digits.substr(0, 3);
         long long exponent = integerDigits - 1;
         if (d.digits[3] >= '5') Increment(mantissa);

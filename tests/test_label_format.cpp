@@ -50,9 +50,15 @@ void TestLabelFormat::formats_data() {
         {"18-digit tie down to even", 123456789012345678.5L, "123456789012345678,00"},
         {"18-digit tie up to even", 123456789012345677.5L, "123456789012345678,00"},
         {"largest fixed", 999999999999999999.0L, "999999999999999999,00"},
-        // From 1e18 on (after the 18-digit step) the exponent form.
-        {"rounds up into the exponent form", 999999999999999999.9375L, "1,00E+18"},
+        // Below 1e18 the fixed form, also where the 18-digit step carries
+        // to 1e18; from 1e18 on the exponent form.
+        {"largest below 1e18 carries, stays fixed", 999999999999999999.9375L,
+         "1000000000000000000,00"},
+        {"1e18 - 1/2 ties up to even, stays fixed", 999999999999999999.5L,
+         "1000000000000000000,00"},
+        {"negative 1e18 - 1/2 stays fixed", -999999999999999999.5L, "-1000000000000000000,00"},
         {"1e18", 1e18L, "1,00E+18"},
+        {"negative 1e18", -1e18L, "-1,00E+18"},
         {"exponent mantissa half away", 1.005e18L, "1,01E+18"},
         {"exponent mantissa carry", 9.995e18L, "1,00E+19"},
         {"negative exponent form", -2.5e20L, "-2,50E+20"},
