@@ -1,4 +1,5 @@
 cm_add_test(NAME test_window SOURCES test_window.cpp LIBS cm_window GUI)
+cm_add_test(NAME test_masked_edit SOURCES test_masked_edit.cpp LIBS cm_window GUI)
 cm_add_test(NAME test_error_report SOURCES test_error_report.cpp LIBS cm_window GUI)
 cm_add_test(NAME test_form_frame SOURCES test_form_frame.cpp LIBS cm_window GUI)
 # The same checks under a device pixel ratio of 2.
