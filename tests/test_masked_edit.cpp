@@ -97,9 +97,8 @@ class TestMaskedEdit : public QObject {
     void initTestCase() {
         // A steady caret, so two pictures of a box differ only where it does.
         QApplication::setCursorFlashTime(0);
-        TForm1::Options o;
-        o.separator = ",";
-        form = std::make_unique<TForm1>(std::move(o));
+        form = std::make_unique<TForm1>(TForm1::Options{});
+        QCOMPARE(form->separator(), std::string(",")); // the layout's ",2" reads as 0.2
         // The tests run the frame themselves, right after each step.
         form->Timer1->stop();
         form->Timer2->stop();
