@@ -6,80 +6,114 @@
 #include <cstdio>
 #include <cstring>
 #include <system_error>
+#include <type_traits>
 
 namespace cm {
 
 namespace {
 
+// The clock's time is a float widened to double: written and read as a float,
+// so "0.025" stands for the clock's 0.025f and reads back to it.
+struct AsTime {};
+struct AsValue {};
+
 // The one list of columns: the writer, the reader and the header all walk it,
 // so they cannot disagree on the order.
-template <class Sample, class Visit> void ForEachField(Sample& s, Visit&& visit) {
-    visit("t", s.t);
-    visit("x", s.position.x);
-    visit("y", s.position.y);
-    visit("z", s.position.z);
-    visit("x_rel", s.relativePosition.x);
-    visit("y_rel", s.relativePosition.y);
-    visit("z_rel", s.relativePosition.z);
-    visit("v_abs_x", s.absoluteVelocity.x);
-    visit("v_abs_y", s.absoluteVelocity.y);
-    visit("v_abs_z", s.absoluteVelocity.z);
-    visit("speed_abs", s.absoluteSpeed);
-    visit("v_rel_x", s.relativeVelocity.x);
-    visit("v_rel_y", s.relativeVelocity.y);
-    visit("v_rel_z", s.relativeVelocity.z);
-    visit("speed_rel", s.relativeSpeed);
-    visit("v_tr_x", s.transportVelocity.x);
-    visit("v_tr_y", s.transportVelocity.y);
-    visit("v_tr_z", s.transportVelocity.z);
-    visit("speed_tr", s.transportSpeed);
-    visit("a_abs_x", s.absoluteAcceleration.x);
-    visit("a_abs_y", s.absoluteAcceleration.y);
-    visit("a_abs_z", s.absoluteAcceleration.z);
-    visit("a_tr_x", s.transportAcceleration.x);
-    visit("a_tr_y", s.transportAcceleration.y);
-    visit("a_tr_z", s.transportAcceleration.z);
-    visit("a_rel_tan_x", s.relativeTangentialAcceleration.x);
-    visit("a_rel_tan_y", s.relativeTangentialAcceleration.y);
-    visit("a_rel_tan_z", s.relativeTangentialAcceleration.z);
-    visit("a_rel_norm_x", s.relativeNormalAcceleration.x);
-    visit("a_rel_norm_y", s.relativeNormalAcceleration.y);
-    visit("a_rel_norm_z", s.relativeNormalAcceleration.z);
-    visit("a_cor_x", s.coriolisAcceleration.x);
-    visit("a_cor_y", s.coriolisAcceleration.y);
-    visit("a_cor_z", s.coriolisAcceleration.z);
-    visit("rho_x", s.fromPivot.x);
-    visit("rho_y", s.fromPivot.y);
-    visit("rho_z", s.fromPivot.z);
-    visit("F1", s.laws.F1);
-    visit("dF1_dt", s.dF1);
-    visit("d2F1_dt2", s.d2F1);
-    visit("F2", s.laws.F2);
-    visit("dF2_dt", s.dF2);
-    visit("d2F2_dt2", s.d2F2);
+template <class Record, class Visit> void ForEachField(Record& r, Visit&& visit) {
+    auto& s = r.sample;
+    visit("t", s.t, AsTime{});
+    const AsValue v;
+    visit("x", s.position.x, v);
+    visit("y", s.position.y, v);
+    visit("z", s.position.z, v);
+    visit("x_rel", s.relativePosition.x, v);
+    visit("y_rel", s.relativePosition.y, v);
+    visit("z_rel", s.relativePosition.z, v);
+    visit("v_abs_x", s.absoluteVelocity.x, v);
+    visit("v_abs_y", s.absoluteVelocity.y, v);
+    visit("v_abs_z", s.absoluteVelocity.z, v);
+    visit("speed_abs", s.absoluteSpeed, v);
+    visit("v_rel_x", s.relativeVelocity.x, v);
+    visit("v_rel_y", s.relativeVelocity.y, v);
+    visit("v_rel_z", s.relativeVelocity.z, v);
+    visit("speed_rel", s.relativeSpeed, v);
+    visit("v_tr_x", s.transportVelocity.x, v);
+    visit("v_tr_y", s.transportVelocity.y, v);
+    visit("v_tr_z", s.transportVelocity.z, v);
+    visit("speed_tr", s.transportSpeed, v);
+    visit("a_abs_x", s.absoluteAcceleration.x, v);
+    visit("a_abs_y", s.absoluteAcceleration.y, v);
+    visit("a_abs_z", s.absoluteAcceleration.z, v);
+    visit("a_tr_x", s.transportAcceleration.x, v);
+    visit("a_tr_y", s.transportAcceleration.y, v);
+    visit("a_tr_z", s.transportAcceleration.z, v);
+    visit("a_rel_tan_x", s.relativeTangentialAcceleration.x, v);
+    visit("a_rel_tan_y", s.relativeTangentialAcceleration.y, v);
+    visit("a_rel_tan_z", s.relativeTangentialAcceleration.z, v);
+    visit("a_rel_norm_x", s.relativeNormalAcceleration.x, v);
+    visit("a_rel_norm_y", s.relativeNormalAcceleration.y, v);
+    visit("a_rel_norm_z", s.relativeNormalAcceleration.z, v);
+    visit("a_cor_x", s.coriolisAcceleration.x, v);
+    visit("a_cor_y", s.coriolisAcceleration.y, v);
+    visit("a_cor_z", s.coriolisAcceleration.z, v);
+    visit("rho_x", s.fromPivot.x, v);
+    visit("rho_y", s.fromPivot.y, v);
+    visit("rho_z", s.fromPivot.z, v);
+    visit("F1", s.laws.F1, v);
+    visit("dF1_dt", s.dF1, v);
+    visit("d2F1_dt2", s.d2F1, v);
+    visit("F2", s.laws.F2, v);
+    visit("dF2_dt", s.dF2, v);
+    visit("d2F2_dt2", s.d2F2, v);
+    auto& c = r.coefficients;
+    visit("a1", c.a1, v);
+    visit("k1", c.k1, v);
+    visit("b1", c.b1, v);
+    visit("dt", c.dt, v);
+    visit("fi0", c.fi0, v);
+    visit("a2", c.a2, v);
+    visit("k2", c.k2, v);
+    visit("b2", c.b2, v);
+    auto& p = r.point;
+    visit("alpha", p.alpha, v);
+    visit("beta", p.beta, v);
+    visit("beta_p", p.betaP, v);
+    visit("gamma", p.gamma, v);
+    visit("gamma_p", p.gammaP, v);
 }
 
-void AppendNumber(std::string& out, double value) {
+template <class T> void AppendNumber(std::string& out, T value, char decimal) {
     // to_chars never consults the locale; only NaN's spelling is ours, since
     // its sign and payload mean nothing here.
     if (std::isnan(value)) {
         out += "nan";
         return;
     }
-    char buffer[32];
+    char buffer[64];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    // 24 characters are the most a double needs.
+    // 24 characters are the most a double needs, 30 a long double.
     if (ec != std::errc()) {
         out += "nan";
         return;
     }
+    const std::size_t from = out.size();
     out.append(buffer, end);
+    if (decimal != '.')
+        for (std::size_t i = from; i < out.size(); ++i)
+            if (out[i] == '.') out[i] = decimal;
 }
 
-bool ParseNumber(std::string_view text, double& value) {
+template <class T> bool ParseNumber(std::string_view text, char decimal, T& value) {
     if (text.empty()) return false;
-    const char* const end = text.data() + text.size();
-    const auto [stop, ec] = std::from_chars(text.data(), end, value);
+    std::string copy(text);
+    if (decimal != '.') {
+        // A point in a comma file is not ours to accept.
+        if (copy.find('.') != std::string::npos) return false;
+        for (char& ch : copy)
+            if (ch == decimal) ch = '.';
+    }
+    const char* const end = copy.data() + copy.size();
+    const auto [stop, ec] = std::from_chars(copy.data(), end, value);
     return ec == std::errc() && stop == end;
 }
 
@@ -105,34 +139,38 @@ std::string Quoted(const std::string& text) {
 const std::vector<std::string_view>& CsvColumns() {
     static const std::vector<std::string_view> columns = [] {
         std::vector<std::string_view> names;
-        KinematicsSample sample;
-        ForEachField(sample, [&](const char* name, double&) { names.emplace_back(name); });
+        CsvRecord record;
+        ForEachField(record, [&](const char* name, auto&, auto) { names.emplace_back(name); });
         return names;
     }();
     return columns;
 }
 
-std::string CsvHeader() {
+std::string CsvHeader(CsvFormat format) {
     std::string header;
     for (const std::string_view name : CsvColumns()) {
-        if (!header.empty()) header += ',';
+        if (!header.empty()) header += format.field;
         header += name;
     }
     return header;
 }
 
-std::string CsvRow(const KinematicsSample& row) {
+std::string CsvRow(const CsvRecord& row, CsvFormat format) {
     std::string line;
     bool first = true;
-    ForEachField(row, [&](const char*, const double& value) {
-        if (!first) line += ',';
+    ForEachField(row, [&](const char*, const auto& value, auto kind) {
+        if (!first) line += format.field;
         first = false;
-        AppendNumber(line, value);
+        if constexpr (std::is_same_v<decltype(kind), AsTime>)
+            AppendNumber(line, static_cast<float>(value), format.decimal);
+        else
+            AppendNumber(line, value, format.decimal);
     });
     return line;
 }
 
-bool WriteCsv(const std::string& path, const std::vector<KinematicsSample>& rows,
+bool WriteCsv(const std::string& path, std::size_t count,
+              const std::function<CsvRecord(std::size_t)>& row, CsvFormat format,
               std::string* error) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
@@ -145,11 +183,11 @@ bool WriteCsv(const std::string& path, const std::vector<KinematicsSample>& rows
         return false;
     };
 
-    std::string line = CsvHeader();
+    std::string line = CsvHeader(format);
     line += '\n';
     if (std::fwrite(line.data(), 1, line.size(), file) != line.size()) return fail(errno);
-    for (const KinematicsSample& row : rows) {
-        line = CsvRow(row);
+    for (std::size_t i = 0; i < count; ++i) {
+        line = CsvRow(row(i), format);
         line += '\n';
         if (std::fwrite(line.data(), 1, line.size(), file) != line.size()) return fail(errno);
     }
@@ -162,7 +200,14 @@ bool WriteCsv(const std::string& path, const std::vector<KinematicsSample>& rows
     return true;
 }
 
-bool ReadCsv(const std::string& path, std::vector<KinematicsSample>* rows, std::string* error) {
+bool WriteCsv(const std::string& path, const std::vector<CsvRecord>& rows, CsvFormat format,
+              std::string* error) {
+    return WriteCsv(
+        path, rows.size(), [&](std::size_t i) { return rows[i]; }, format, error);
+}
+
+bool ReadCsv(const std::string& path, std::vector<CsvRecord>* rows, CsvFormat format,
+             std::string* error) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         SetError(error, "Cannot open " + Quoted(path) + ": " + SystemReason(errno));
@@ -182,10 +227,10 @@ bool ReadCsv(const std::string& path, std::vector<KinematicsSample>* rows, std::
     }
 
     const std::size_t columns = CsvColumns().size();
-    const std::string header = CsvHeader();
-    std::vector<KinematicsSample> parsed;
-    std::vector<double> values;
-    values.reserve(columns);
+    const std::string header = CsvHeader(format);
+    std::vector<CsvRecord> parsed;
+    std::vector<std::string_view> fields;
+    fields.reserve(columns);
     const auto fail = [&](std::size_t line, const std::string& what) {
         SetError(error, Quoted(path) + ", line " + std::to_string(line) + ": " + what);
         return false;
@@ -204,24 +249,34 @@ bool ReadCsv(const std::string& path, std::vector<KinematicsSample>* rows, std::
             if (line != header) return fail(lineNumber, "not the expected header row");
             continue;
         }
-        values.clear();
+        fields.clear();
         for (std::size_t start = 0;;) {
-            const std::size_t comma = line.find(',', start);
-            const std::string_view field = line.substr(start, comma - start);
-            double value = 0;
-            if (!ParseNumber(field, value))
-                return fail(lineNumber, Quoted(std::string(field)) + " is not a number");
-            values.push_back(value);
-            if (comma == std::string_view::npos) break;
-            start = comma + 1;
+            const std::size_t stop = line.find(format.field, start);
+            fields.push_back(line.substr(start, stop - start));
+            if (stop == std::string_view::npos) break;
+            start = stop + 1;
         }
-        if (values.size() != columns)
-            return fail(lineNumber, std::to_string(values.size()) + " fields instead of " +
+        if (fields.size() != columns)
+            return fail(lineNumber, std::to_string(fields.size()) + " fields instead of " +
                                         std::to_string(columns));
-        KinematicsSample sample;
+        CsvRecord record;
         std::size_t index = 0;
-        ForEachField(sample, [&](const char*, double& field) { field = values[index++]; });
-        parsed.push_back(sample);
+        std::string bad;
+        ForEachField(record, [&](const char*, auto& field, auto kind) {
+            const std::string_view text = fields[index++];
+            if (!bad.empty()) return;
+            bool ok;
+            if constexpr (std::is_same_v<decltype(kind), AsTime>) {
+                float t = 0;
+                ok = ParseNumber(text, format.decimal, t);
+                field = t;
+            } else {
+                ok = ParseNumber(text, format.decimal, field);
+            }
+            if (!ok) bad = Quoted(std::string(text)) + " is not a number";
+        });
+        if (!bad.empty()) return fail(lineNumber, bad);
+        parsed.push_back(record);
     }
     if (lineNumber == 0) return fail(1, "no header row");
     *rows = std::move(parsed);

@@ -1,17 +1,38 @@
 #pragma once
-// The kinematics as comma-separated values, one row per sample under a header
-// row, for spreadsheets and plotting tools. Numbers are written with '.' as
-// the decimal separator whatever the locale, in the shortest form that reads
-// back to the same double; NaN is written "nan", infinities "inf" and "-inf".
-// Lines end in '\n'.
+// The kinematics as comma-separated values, one row per tick under a header
+// row, for spreadsheets and plotting tools: the sample and the inputs (the
+// coefficients and the point) in force at that tick. Numbers are written in
+// the shortest form that reads back to the same value of their own type (the
+// clock's float for t, double for the rest, long double for the point), with
+// the format's decimal separator whatever the locale; NaN is written "nan",
+// infinities "inf" and "-inf". Lines end in '\n'.
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "model/kinematics.h"
+#include "model/parameters.h"
 
 namespace cm {
+
+// Field and decimal separators. The point format is what plotting tools and
+// spreadsheets in English read; the comma format is what Russian spreadsheets
+// read (their lists are separated by semicolons).
+struct CsvFormat {
+    char field = ',';
+    char decimal = '.';
+};
+inline constexpr CsvFormat kCsvPoint{',', '.'};
+inline constexpr CsvFormat kCsvComma{';', ','};
+
+struct CsvRecord {
+    KinematicsSample sample;
+    Coefficients coefficients;
+    PointParameters point;
+};
 
 // The header row's column names, in order:
 //   t; x y z (fixed frame); x_rel y_rel z_rel (cart's frame);
@@ -21,24 +42,32 @@ namespace cm {
 //   a_rel_tan_x a_rel_tan_y a_rel_tan_z; a_rel_norm_x a_rel_norm_y a_rel_norm_z;
 //   a_cor_x a_cor_y a_cor_z;
 //   rho_x rho_y rho_z (from the pivot to the point);
-//   F1 dF1_dt d2F1_dt2 F2 dF2_dt d2F2_dt2.
-// Every field of KinematicsSample has its column.
+//   F1 dF1_dt d2F1_dt2 F2 dF2_dt d2F2_dt2;
+//   a1 k1 b1 dt fi0 a2 k2 b2 (the coefficients);
+//   alpha beta beta_p gamma gamma_p (the point and its pivot).
+// Every field of KinematicsSample and of the inputs has its column.
 const std::vector<std::string_view>& CsvColumns();
 
 // The header row or one data row, without the line end.
-std::string CsvHeader();
-std::string CsvRow(const KinematicsSample& row);
+std::string CsvHeader(CsvFormat format = kCsvPoint);
+std::string CsvRow(const CsvRecord& row, CsvFormat format = kCsvPoint);
 
-// Writes (replacing) the file. On failure (cannot open, a write, flush or
-// close error) returns false and, when error is given, sets it to a message
-// naming the path and the system's reason. A file that failed may hold part of
-// the rows; it is not removed (the path may be a device).
-bool WriteCsv(const std::string& path, const std::vector<KinematicsSample>& rows,
+// Writes (replacing) the file with `count` rows, row(i) giving the i-th, so a
+// long run is written without being held twice. On failure (cannot open, a
+// write, flush or close error) returns false and, when error is given, sets it
+// to a message naming the path and the system's reason. A file that failed may
+// hold part of the rows; it is not removed (the path may be a device).
+bool WriteCsv(const std::string& path, std::size_t count,
+              const std::function<CsvRecord(std::size_t)>& row, CsvFormat format,
+              std::string* error);
+bool WriteCsv(const std::string& path, const std::vector<CsvRecord>& rows, CsvFormat format,
               std::string* error);
 
-// Reads a file as WriteCsv writes it: the same header, then rows of as many
-// numbers ("\r\n" line ends are accepted too). On failure returns false with a
-// message naming the path and the line; rows is then left unchanged.
-bool ReadCsv(const std::string& path, std::vector<KinematicsSample>* rows, std::string* error);
+// Reads a file as WriteCsv writes it in that format: the same header, then
+// rows of as many numbers ("\r\n" line ends are accepted too). On failure
+// returns false with a message naming the path and the line; rows is then left
+// unchanged.
+bool ReadCsv(const std::string& path, std::vector<CsvRecord>* rows, CsvFormat format,
+             std::string* error);
 
 } // namespace cm

@@ -1,5 +1,7 @@
 #include "model/kinematics_recorder.h"
 
+#include "model/simulation.h"
+
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -26,7 +28,8 @@ bool Same(const PointParameters& a, const PointParameters& b) {
 
 } // namespace
 
-KinematicsRecorder::KinematicsRecorder() : ring_(kHistoryCapacity) {}
+KinematicsRecorder::KinematicsRecorder(std::size_t capacity)
+    : capacity_(capacity < 1 ? 1 : capacity) {}
 
 std::uint32_t KinematicsRecorder::inputsSerial(const Coefficients& c, const PointParameters& p) {
     if (inputs_.empty() || !Same(inputs_.back().c, c) || !Same(inputs_.back().p, p))
@@ -61,30 +64,78 @@ bool KinematicsRecorder::record(float t, const Coefficients& c, const PointParam
         entry(size_ - 1) = e;
     } else {
         traces_.Add(sample);
-        if (size_ < ring_.size()) {
-            entry(size_) = e;
-            ++size_;
-        } else {
-            ring_[first_] = e;
-            first_ = (first_ + 1) % ring_.size();
+        if (size_ == capacity_) {
+            entries_.pop_front();
+            --size_;
         }
+        entries_.push_back(e);
+        ++size_;
     }
     dropUnusedInputs();
     return true;
 }
 
 void KinematicsRecorder::clear() {
-    first_ = size_ = 0;
+    entries_.clear();
+    size_ = 0;
     traces_.Clear();
     hasLatest_ = false;
     ++revision_;
     dropUnusedInputs();
 }
 
+void KinematicsRecorder::rewindTo(float t) {
+    // The run's direction is that of its history; a run of one tick or none
+    // is taken as going forward, as every run starts.
+    const bool backwards = size_ >= 2 && entry(size_ - 1).t < entry(0).t;
+    const auto notBefore = [&](float at) { return backwards ? at <= t : at >= t; };
+    while (size_ > 0 && notBefore(entry(size_ - 1).t)) {
+        entries_.pop_back();
+        --size_;
+    }
+    hasLatest_ = false;
+    ++revision_;
+    // What lies within the traces' window of the new end, oldest first.
+    traces_.Clear();
+    std::size_t from = size_;
+    const double window = traces_.absolute.Window();
+    while (from > 0 && std::fabs(static_cast<double>(t) - entry(from - 1).t) <= window)
+        --from;
+    for (std::size_t i = from; i < size_; ++i)
+        traces_.Add(historyAt(i));
+    dropUnusedInputs();
+}
+
+std::size_t KinematicsRecorder::replayTo(float t, const Coefficients& c, const PointParameters& p) {
+    clear();
+    const long double steps = static_cast<long double>(t) / c.dt;
+    if (!(c.dt > 0) || !(t > 0) || !(steps <= static_cast<long double>(kReplayLimit))) return 0;
+    std::size_t replayed = 0;
+    for (float now = 0; now < t && replayed <= kReplayLimit; ++replayed) {
+        record(now, c, p);
+        const float next = AdvanceClock(now, t, c.dt);
+        // A step too small for the clock's precision leaves it where it is.
+        if (!(next > now)) break;
+        now = next;
+    }
+    return replayed;
+}
+
+const KinematicsRecorder::Inputs& KinematicsRecorder::inputsAt(std::size_t index) const {
+    return inputs_[entry(index).inputs - frontSerial_];
+}
+
+const Coefficients& KinematicsRecorder::coefficientsAt(std::size_t index) const {
+    return inputsAt(index).c;
+}
+
+const PointParameters& KinematicsRecorder::pointAt(std::size_t index) const {
+    return inputsAt(index).p;
+}
+
 KinematicsSample KinematicsRecorder::historyAt(std::size_t index) const {
-    const Entry& e = entry(index);
-    const Inputs& in = inputs_[e.inputs - frontSerial_];
-    return EvaluateKinematics(e.t, in.c, in.p);
+    const Inputs& in = inputsAt(index);
+    return EvaluateKinematics(entry(index).t, in.c, in.p);
 }
 
 std::vector<KinematicsSample> KinematicsRecorder::history() const {

@@ -1,6 +1,6 @@
 #pragma once
-// The run's kinematics as it goes: the latest sample for the readouts, a
-// bounded history for the plots and the export, and the two traces.
+// The run's kinematics as it goes: the latest sample for the readouts, the
+// run's history for the plots and the export, and the two traces.
 //
 // The history keeps, for each tick, only the clock's time and which inputs
 // (coefficients and point) were in force; a sample is computed again from them
@@ -20,9 +20,14 @@ namespace cm {
 
 class KinematicsRecorder {
   public:
-    static constexpr std::size_t kHistoryCapacity = 16384;
+    // Ten hours at the default step of 0.025 s, in 8 bytes a tick; past it the
+    // oldest ticks go.
+    static constexpr std::size_t kHistoryCapacity = 1'440'000;
+    // A jump to a moment replays the run up to it when it takes at most this
+    // many steps (about a quarter of a second's work).
+    static constexpr std::size_t kReplayLimit = 100'000;
 
-    KinematicsRecorder();
+    explicit KinematicsRecorder(std::size_t capacity = kHistoryCapacity);
 
     // Takes the frame just computed: its time and the inputs it read. A new
     // simulated time adds to the history and the traces; the same time only
@@ -31,14 +36,28 @@ class KinematicsRecorder {
     // as the latest, compared bit for bit, so NaNs compare equal.
     bool record(float t, const Coefficients& c, const PointParameters& p);
     void clear();
+    // The clock went back to t (a step back): what was recorded at t and
+    // after it goes, from the history and the traces alike, and the traces
+    // are laid again from the history so they end where the run now stands.
+    void rewindTo(float t);
+    // A jump to the moment t: a new history of the run from zero up to (not
+    // including) t, tick by tick as the clock would take it with step dt and
+    // these inputs; the frame at t then records t itself. Runs of more than
+    // kReplayLimit steps, and steps that do not move the clock forward, start
+    // the history at t instead. Returns the number of ticks replayed.
+    std::size_t replayTo(float t, const Coefficients& c, const PointParameters& p);
 
     bool hasLatest() const { return hasLatest_; }
     const KinematicsSample& latest() const { return latest_; }
     const PointTraces& traces() const { return traces_; }
     std::size_t historySize() const { return size_; }
+    std::size_t historyCapacity() const { return capacity_; }
     // Oldest first; index < historySize().
     KinematicsSample historyAt(std::size_t index) const;
     std::vector<KinematicsSample> history() const;
+    // The inputs in force at one tick of the history.
+    const Coefficients& coefficientsAt(std::size_t index) const;
+    const PointParameters& pointAt(std::size_t index) const;
     // How many sets of inputs the history holds on to.
     std::size_t inputSets() const { return inputs_.size(); }
     // Counts every change of what the recorder holds, for redraw decisions.
@@ -56,11 +75,14 @@ class KinematicsRecorder {
     // The serial number of the inputs in force, adding them if they are new.
     std::uint32_t inputsSerial(const Coefficients& c, const PointParameters& p);
     void dropUnusedInputs();
-    Entry& entry(std::size_t index) { return ring_[(first_ + index) % ring_.size()]; }
-    const Entry& entry(std::size_t index) const { return ring_[(first_ + index) % ring_.size()]; }
+    const Inputs& inputsAt(std::size_t index) const;
+    Entry& entry(std::size_t index) { return entries_[index]; }
+    const Entry& entry(std::size_t index) const { return entries_[index]; }
 
-    std::vector<Entry> ring_;
-    std::size_t first_ = 0, size_ = 0;
+    std::size_t capacity_;
+    // Grows with the run, in blocks, so a long run never copies what it has.
+    std::deque<Entry> entries_;
+    std::size_t size_ = 0;
     // Every set of inputs some entry refers to, oldest first; the front has
     // serial number frontSerial_.
     std::deque<Inputs> inputs_;

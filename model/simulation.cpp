@@ -37,4 +37,9 @@ float AdvanceClock(float t, long double duration, double dt) {
     return static_cast<float>(now + static_cast<long double>(dt));
 }
 
+float RetreatClock(float t, double dt) {
+    const float back = static_cast<float>(static_cast<long double>(t) - dt);
+    return back < 0 ? 0.0f : back;
+}
+
 } // namespace cm

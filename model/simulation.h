@@ -30,4 +30,8 @@ TrackedPoint UpdateTrackedPoint(const Laws& laws, const PointParameters& p);
 // rounded to float); otherwise t unchanged.
 float AdvanceClock(float t, long double duration, double dt);
 
+// The clock one step back, as a step forward rounds: t - dt in long double,
+// rounded to float; never below zero, where every run starts.
+float RetreatClock(float t, double dt);
+
 } // namespace cm

@@ -4,6 +4,9 @@
 #include "model/label_format.h"
 #include "study/time_plot.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPaintEvent>
@@ -132,6 +135,9 @@ AnalysisWindow::AnalysisWindow(const KinematicsRecorder& recorder,
     coordinates_->setObjectName(QStringLiteral("CoordinatesPlot"));
     speeds_->setObjectName(QStringLiteral("SpeedsPlot"));
     table_ = new ReadoutTable(this);
+    moment_ = new QLabel(this);
+    moment_->setObjectName(QStringLiteral("Moment"));
+    moment_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* coriolis = new QLabel(QStringLiteral(
         "Кориолисово ускорение равно нулю: переносное движение тележки поступательное, "
@@ -141,15 +147,24 @@ AnalysisWindow::AnalysisWindow(const KinematicsRecorder& recorder,
 
     auto* exportButton = new QPushButton(QStringLiteral("Экспорт в CSV…"));
     connect(exportButton, &QPushButton::clicked, this, &AnalysisWindow::exportRequested);
+    auto* copyButton = new QPushButton(tr("Копировать значения"));
+    copyButton->setObjectName(QStringLiteral("CopyReadouts"));
+    connect(copyButton, &QPushButton::clicked, this, &AnalysisWindow::copyReadouts);
+    auto* copy = new QAction(this);
+    copy->setShortcut(QKeySequence::Copy);
+    connect(copy, &QAction::triggered, this, &AnalysisWindow::copyReadouts);
+    addAction(copy);
 
     auto* plots = new QHBoxLayout;
     plots->addWidget(coordinates_);
     plots->addWidget(speeds_);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
+    buttons->addWidget(copyButton);
     buttons->addWidget(exportButton);
     auto* top = new QVBoxLayout(this);
     top->addLayout(plots, 1);
+    top->addWidget(moment_);
     top->addWidget(table_);
     top->addWidget(coriolis);
     top->addLayout(buttons);
@@ -180,6 +195,30 @@ QString AnalysisWindow::readout(const QString& row) const {
     return {};
 }
 
+void AnalysisWindow::refreshNow() {
+    // The next refresh draws the plots too.
+    refreshes_ = 0;
+    refresh();
+}
+
+QString AnalysisWindow::readoutsText() const {
+    QString text = moment_->text() + QLatin1Char('\n');
+    for (int c = 0; c < kColumnCount; ++c)
+        text += QLatin1Char('\t') + QString::fromUtf8(kColumns[c]);
+    text += QLatin1Char('\n');
+    for (int r = 0; r < kRowCount; ++r) {
+        text += QString::fromUtf8(kRows[r].name);
+        for (int c = 0; c < kColumnCount; ++c)
+            text += QLatin1Char('\t') + table_->cell(r, c);
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+void AnalysisWindow::copyReadouts() {
+    QApplication::clipboard()->setText(readoutsText());
+}
+
 int AnalysisWindow::plottedPoints() const {
     const auto& s = coordinates_->series();
     return s.isEmpty() ? 0 : int(s.front().points.size());
@@ -191,6 +230,8 @@ void AnalysisWindow::refresh() {
     const std::string sep = separator_();
     if (recorder_.hasLatest()) {
         const KinematicsSample& k = recorder_.latest();
+        moment_->setText(tr("Значения в момент t = %1 с")
+                             .arg(QString::fromStdString(FormatLabelNumber(k.t, sep))));
         for (int r = 0; r < kRowCount; ++r) {
             const Vec3d v = k.*(kRows[r].vector);
             const double len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+class QLabel;
 class QTimer;
 
 namespace cm {
@@ -23,6 +24,12 @@ class AnalysisWindow : public QWidget {
 
     // Reads the recorder again; called on a slow timer while shown.
     void refresh();
+    // Readouts and plots at once, for a moment the user has just chosen.
+    void refreshNow();
+    // The moment and every readout as tab-separated text, as shown.
+    QString readoutsText() const;
+    // Puts readoutsText() on the clipboard.
+    void copyReadouts();
     // The readout text of one row, as shown (for tests).
     QString readout(const QString& row) const;
     int plottedPoints() const;
@@ -41,6 +48,7 @@ class AnalysisWindow : public QWidget {
     TimePlot* coordinates_;
     TimePlot* speeds_;
     ReadoutTable* table_;
+    QLabel* moment_;
     unsigned long shownRevision_ = 0;
     unsigned refreshes_ = 0;
 };

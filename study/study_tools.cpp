@@ -7,6 +7,7 @@
 #include "render/overlay.h"
 #include "render/scene_surface.h"
 #include "study/analysis_window.h"
+#include "study/instant_tools.h"
 #include "window/form1.h"
 
 #include <QAction>
@@ -94,12 +95,8 @@ void StudyTools::buildMenus() {
             QStringLiteral("composite-motion.png"), QStringLiteral("Изображения PNG (*.png)"));
         if (!path.isEmpty()) saveScreenshot(path);
     });
-    file->addAction(QStringLiteral("Экспорт данных в CSV…"), this, [this] {
-        const QString path = QFileDialog::getSaveFileName(&form_, QStringLiteral("Экспорт данных"),
-                                                          QStringLiteral("composite-motion.csv"),
-                                                          QStringLiteral("Таблицы CSV (*.csv)"));
-        if (!path.isEmpty()) exportCsv(path);
-    });
+    file->addAction(QStringLiteral("Экспорт данных в CSV…"), this,
+                    [this] { askCsvExport(&form_); });
     file->addSeparator();
     file->addAction(QStringLiteral("Выход"), QKeySequence::Quit, &form_, &QWidget::close);
 
@@ -131,6 +128,7 @@ void StudyTools::buildMenus() {
     }
 
     QMenu* analysis = bar->addMenu(QStringLiteral("&Анализ"));
+    instant_ = new InstantTools(form_, *recorder_, analysis->menuAction(), this);
     analysis->addAction(QStringLiteral("Анализ движения…"), this, &StudyTools::showAnalysis);
 
     QMenu* help = bar->addMenu(QStringLiteral("&Справка"));
@@ -232,9 +230,30 @@ void StudyTools::saveScreenshot(const QString& path) {
         reportError(QStringLiteral("Не удалось сохранить снимок в файл «%1».").arg(path));
 }
 
-void StudyTools::exportCsv(const QString& path) {
+void StudyTools::askCsvExport(QWidget* parent) {
+    // Both formats hold the same numbers; Russian spreadsheets read only the
+    // second, so it comes first where the locale writes a decimal comma.
+    const QString point = tr("CSV: десятичная точка, через запятую (*.csv)");
+    const QString comma =
+        tr("CSV для русских таблиц: десятичная запятая, через точку с запятой (*.csv)");
+    QString selected = form_.separator() == "," ? comma : point;
+    const double hours = static_cast<double>(recorder_->historyCapacity()) * 0.025 / 3600;
+    const QString title = tr("Экспорт данных: весь прогон, до %L1 шагов (%L2 ч при шаге 0,025 с)")
+                              .arg(static_cast<qulonglong>(recorder_->historyCapacity()))
+                              .arg(hours, 0, 'f', 0);
+    const QString path =
+        QFileDialog::getSaveFileName(parent, title, QStringLiteral("composite-motion.csv"),
+                                     point + QStringLiteral(";;") + comma, &selected);
+    if (!path.isEmpty()) exportCsv(path, selected == comma ? kCsvComma : kCsvPoint);
+}
+
+void StudyTools::exportCsv(const QString& path, CsvFormat format) {
     std::string error;
-    if (!WriteCsv(path.toStdString(), recorder_->history(), &error))
+    const KinematicsRecorder& r = *recorder_;
+    const auto row = [&r](std::size_t i) {
+        return CsvRecord{r.historyAt(i), r.coefficientsAt(i), r.pointAt(i)};
+    };
+    if (!WriteCsv(path.toStdString(), r.historySize(), row, format, &error))
         reportError(
             QStringLiteral("Не удалось записать данные: %1").arg(QString::fromStdString(error)));
 }
@@ -243,12 +262,9 @@ void StudyTools::showAnalysis() {
     if (!analysis_) {
         analysis_ = new AnalysisWindow(
             *recorder_, [this] { return form_.separator(); }, &form_);
-        connect(analysis_, &AnalysisWindow::exportRequested, this, [this] {
-            const QString path = QFileDialog::getSaveFileName(
-                analysis_, QStringLiteral("Экспорт данных"), QStringLiteral("composite-motion.csv"),
-                QStringLiteral("Таблицы CSV (*.csv)"));
-            if (!path.isEmpty()) exportCsv(path);
-        });
+        connect(analysis_, &AnalysisWindow::exportRequested, this,
+                [this] { askCsvExport(analysis_); });
+        instant_->setAnalysisWindow(analysis_);
     }
     analysis_->show();
     analysis_->raise();
@@ -258,6 +274,8 @@ void StudyTools::showShortcuts() {
     ShowNote(&form_, QStringLiteral("Сочетания клавиш"),
              QStringLiteral("Пробел — остановить или запустить\n"
                             "Ctrl+R — запустить сначала\n"
+                            "→ и ← — шаг вперёд и назад, пока остановлено\n"
+                            "Ctrl+G — перейти к моменту времени\n"
                             "F1 — эта справка\n"
                             "Ctrl+S — сохранить снимок экрана\n"
                             "Ctrl+Q — выход\n\n"

@@ -5,6 +5,7 @@
 // All of it is off until asked for, so the window behaves as it always did.
 
 #include "input/view_presets.h"
+#include "model/csv_export.h"
 #include "render/overlay.h"
 
 #include <QObject>
@@ -20,6 +21,7 @@ namespace cm {
 
 class TForm1;
 class AnalysisWindow;
+class InstantTools;
 class KinematicsRecorder;
 
 class StudyTools : public QObject {
@@ -32,7 +34,9 @@ class StudyTools : public QObject {
 
     void applyPreset(ViewPreset preset);
     void saveScreenshot(const QString& path);
-    void exportCsv(const QString& path);
+    void exportCsv(const QString& path, CsvFormat format = kCsvPoint);
+    // Asks for the file and the format, then exports.
+    void askCsvExport(QWidget* parent);
     void showAnalysis();
     void showShortcuts();
     void showAbout();
@@ -47,6 +51,7 @@ class StudyTools : public QObject {
     QAction* overlayAction(Overlay which) const { return overlayActions_[which]; }
 
     const KinematicsRecorder& recorder() const { return *recorder_; }
+    InstantTools& instant() const { return *instant_; }
     AnalysisWindow* analysisWindow() const;
 
   private:
@@ -61,6 +66,7 @@ class StudyTools : public QObject {
     TForm1& form_;
     std::unique_ptr<KinematicsRecorder> recorder_;
     QPointer<AnalysisWindow> analysis_;
+    InstantTools* instant_ = nullptr;
     QWidget* legend_ = nullptr;
     OverlaySwitches on_ = {};
     QAction* overlayActions_[OverlayCount] = {};

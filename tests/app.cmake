@@ -12,6 +12,7 @@ set_tests_properties(test_pixels_hidpi PROPERTIES LABELS gui RESOURCE_LOCK displ
   ENVIRONMENT "${CM_GUI_TEST_ENV};QT_SCALE_FACTOR=2")
 cm_add_test(NAME test_run_controls SOURCES test_run_controls.cpp LIBS cm_window GUI)
 cm_add_test(NAME test_study_tools SOURCES test_study_tools.cpp LIBS cm_study GUI)
+cm_add_test(NAME test_instant SOURCES test_instant.cpp LIBS cm_study GUI)
 # Start-up under a comma locale and under a point locale.
 cm_add_test(NAME test_locale_comma SOURCES test_locale.cpp LIBS cm_window GUI
             ENV "LANG=ru_RU.UTF-8;LC_ALL=ru_RU.UTF-8")

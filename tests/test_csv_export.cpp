@@ -12,9 +12,9 @@
 #include <locale>
 #include <sstream>
 
-#include "tests/support/layout_defaults.h"
 #include "model/csv_export.h"
 #include "model/kinematics.h"
+#include "tests/support/layout_defaults.h"
 
 using namespace cm;
 using cm::test::DefaultCoefficients;
@@ -35,9 +35,35 @@ KinematicsSample FromSlots(const Slots& cells) {
     return std::bit_cast<KinematicsSample>(cells);
 }
 
+bool SameValue(long double a, long double b) {
+    if (std::isnan(a) && std::isnan(b)) return true;
+    return a == b && std::signbit(a) == std::signbit(b);
+}
+
 // Bit for bit (so -0 differs from 0), except that any NaN matches any NaN.
-bool Same(const KinematicsSample& a, const KinematicsSample& b, QString* where) {
-    const Slots x = ToSlots(a), y = ToSlots(b);
+bool Same(const CsvRecord& ra, const CsvRecord& rb, QString* where) {
+    const Coefficients& ca = ra.coefficients;
+    const Coefficients& cb = rb.coefficients;
+    const double inputsA[] = {ca.a1, ca.k1, ca.b1, ca.dt, ca.fi0, ca.a2, ca.k2, ca.b2};
+    const double inputsB[] = {cb.a1, cb.k1, cb.b1, cb.dt, cb.fi0, cb.a2, cb.k2, cb.b2};
+    for (std::size_t i = 0; i < std::size(inputsA); ++i)
+        if (!SameValue(inputsA[i], inputsB[i])) {
+            *where = QString("coefficient %1").arg(i);
+            return false;
+        }
+    const PointParameters& pa = ra.point;
+    const PointParameters& pb = rb.point;
+    const long double pointA[] = {pa.alpha, pa.beta, pa.betaP, pa.gamma, pa.gammaP};
+    const long double pointB[] = {pb.alpha, pb.beta, pb.betaP, pb.gamma, pb.gammaP};
+    for (std::size_t i = 0; i < std::size(pointA); ++i)
+        if (!SameValue(pointA[i], pointB[i])) {
+            *where = QString("point parameter %1: %2 read back as %3")
+                         .arg(i)
+                         .arg(double(pointA[i]), 0, 'g', 17)
+                         .arg(double(pointB[i]), 0, 'g', 17);
+            return false;
+        }
+    const Slots x = ToSlots(ra.sample), y = ToSlots(rb.sample);
     for (std::size_t i = 0; i < kSlots; ++i) {
         if (std::isnan(x[i]) && std::isnan(y[i])) continue;
         if (std::memcmp(&x[i], &y[i], sizeof(double)) != 0) {
@@ -63,7 +89,33 @@ KinematicsSample Awkward(std::size_t shift) {
     Slots cells;
     for (std::size_t i = 0; i < kSlots; ++i)
         cells[i] = values[(i + shift) % std::size(values)];
-    return FromSlots(cells);
+    KinematicsSample s = FromSlots(cells);
+    // The clock's time is a float.
+    s.t = static_cast<float>(s.t);
+    return s;
+}
+
+// Awkward inputs too, the point's at extended precision.
+CsvRecord AwkwardRecord(std::size_t shift) {
+    CsvRecord r{Awkward(shift), {}, {}};
+    // 1e-450 is about the least the number reader gives.
+    const long double values[] = {-0.0L,
+                                  0.1L,
+                                  LDBL_MAX,
+                                  1e-450L,
+                                  1.0L / 3,
+                                  -std::numeric_limits<long double>::infinity(),
+                                  std::numeric_limits<long double>::quiet_NaN()};
+    const std::size_t n = std::size(values);
+    r.point = {values[shift % n], values[(shift + 1) % n], values[(shift + 2) % n],
+               values[(shift + 3) % n], values[(shift + 4) % n]};
+    r.coefficients = {kNaN, -0.0, 0.025, DBL_MAX, 1e-300, kInf, 3, double(shift)};
+    return r;
+}
+
+CsvRecord Defaults(float t) {
+    return {EvaluateKinematics(t, DefaultCoefficients(), DefaultPoint()), DefaultCoefficients(),
+            DefaultPoint()};
 }
 
 QString ReadText(const QString& path) {
@@ -93,8 +145,10 @@ class TestCsvExport : public QObject {
   private slots:
     void initTestCase();
     void header();
+    void rowText_data();
     void rowText();
     void rowTextIgnoresLocale();
+    void roundTrip_data();
     void roundTrip();
     void writeFailures_data();
     void writeFailures();
@@ -109,9 +163,11 @@ void TestCsvExport::initTestCase() {
     QVERIFY(dir_.isValid());
 }
 
-// The header is what a spreadsheet user sees; one column per slot.
+// The header is what a spreadsheet user sees; one column per slot and input.
 void TestCsvExport::header() {
-    QCOMPARE(CsvColumns().size(), kSlots);
+    QCOMPARE(CsvColumns().size(), kSlots + 13);
+    QCOMPARE(QString::fromStdString(CsvHeader(kCsvComma)),
+             QString::fromStdString(CsvHeader()).replace(',', ';'));
     QCOMPARE(QString::fromStdString(CsvHeader()),
              QString("t,x,y,z,x_rel,y_rel,z_rel,"
                      "v_abs_x,v_abs_y,v_abs_z,speed_abs,v_rel_x,v_rel_y,v_rel_z,speed_rel,"
@@ -119,35 +175,53 @@ void TestCsvExport::header() {
                      "a_abs_x,a_abs_y,a_abs_z,a_tr_x,a_tr_y,a_tr_z,"
                      "a_rel_tan_x,a_rel_tan_y,a_rel_tan_z,a_rel_norm_x,a_rel_norm_y,a_rel_norm_z,"
                      "a_cor_x,a_cor_y,a_cor_z,rho_x,rho_y,rho_z,"
-                     "F1,dF1_dt,d2F1_dt2,F2,dF2_dt,d2F2_dt2"));
+                     "F1,dF1_dt,d2F1_dt2,F2,dF2_dt,d2F2_dt2,"
+                     "a1,k1,b1,dt,fi0,a2,k2,b2,alpha,beta,beta_p,gamma,gamma_p"));
 }
 
 namespace {
 
-KinematicsSample FormattingRow() {
-    KinematicsSample s;
+CsvRecord FormattingRow() {
+    CsvRecord r;
+    KinematicsSample& s = r.sample;
     s.t = 0.025f;
     s.position = {-1.25, 1e-300, -kNaN};
     s.relativePosition = {kInf, -kInf, -0.0};
     s.absoluteVelocity = {0.1, 1e21, 1234567.5};
     s.absoluteSpeed = DBL_TRUE_MIN;
     s.d2F2 = -DBL_MAX;
-    return s;
+    r.coefficients = {4, 2, 1, 0.025, 0, 5, 3, 2};
+    r.point = {0.1L, -0.0L, 1.5L, 1.0L / 3, 1e-4000L};
+    return r;
 }
 
+// The clock's 0.025f is "0.025", not the double nearest it; the point keeps
+// its extended digits.
 QString FormattingRowText() {
     QString zeros;
     for (int i = 0; i < 31; ++i)
         zeros += ",0";
-    return "0.02500000037252903,-1.25,1e-300,nan,inf,-inf,-0,0.1,1e+21,1234567.5,5e-324" + zeros +
-           ",-1.7976931348623157e+308";
+    return "0.025,-1.25,1e-300,nan,inf,-inf,-0,0.1,1e+21,1234567.5,5e-324" + zeros +
+           ",-1.7976931348623157e+308,4,2,1,0.025,0,5,3,2,0.1,-0,1.5,0.33333333333333333334,1e-"
+           "4000";
 }
 
 } // namespace
 
-// Shortest round-trip text, '.' as the point, no grouping.
+void TestCsvExport::rowText_data() {
+    QTest::addColumn<char>("field");
+    QTest::addColumn<char>("decimal");
+    QTest::newRow("point") << kCsvPoint.field << kCsvPoint.decimal;
+    QTest::newRow("comma") << kCsvComma.field << kCsvComma.decimal;
+}
+
+// Shortest round-trip text, the format's separators, no grouping.
 void TestCsvExport::rowText() {
-    QCOMPARE(QString::fromStdString(CsvRow(FormattingRow())), FormattingRowText());
+    QFETCH(char, field);
+    QFETCH(char, decimal);
+    QString expected = FormattingRowText();
+    if (field != ',') expected.replace(',', field).replace('.', decimal);
+    QCOMPARE(QString::fromStdString(CsvRow(FormattingRow(), CsvFormat{field, decimal})), expected);
 }
 
 // A program under a Russian locale must still write '.'.
@@ -175,22 +249,31 @@ void TestCsvExport::rowTextIgnoresLocale() {
     QCOMPARE(QString::fromStdString(row), FormattingRowText());
 }
 
+void TestCsvExport::roundTrip_data() {
+    rowText_data();
+}
+
 void TestCsvExport::roundTrip() {
-    std::vector<KinematicsSample> rows;
+    QFETCH(char, field);
+    QFETCH(char, decimal);
+    const CsvFormat format{field, decimal};
+    std::vector<CsvRecord> rows;
     for (const float t : {0.0f, 0.025f, 1.3f, 123.4f, -7.5f})
-        rows.push_back(EvaluateKinematics(t, DefaultCoefficients(), DefaultPoint()));
+        rows.push_back(Defaults(t));
     Coefficients undefined = DefaultCoefficients();
     undefined.b1 = 0;
     undefined.a2 = 0;
-    rows.push_back(EvaluateKinematics(0.025f, undefined, DefaultPoint())); // NaNs of the laws
+    // NaNs of the laws
+    rows.push_back(
+        {EvaluateKinematics(0.025f, undefined, DefaultPoint()), undefined, DefaultPoint()});
     for (std::size_t shift = 0; shift < 18; ++shift)
-        rows.push_back(Awkward(shift));
+        rows.push_back(AwkwardRecord(shift));
 
     const std::string path = dir_.filePath("round trip.csv").toStdString();
     std::string error;
-    QVERIFY2(WriteCsv(path, rows, &error), error.c_str());
-    std::vector<KinematicsSample> back;
-    QVERIFY2(ReadCsv(path, &back, &error), error.c_str());
+    QVERIFY2(WriteCsv(path, rows, format, &error), error.c_str());
+    std::vector<CsvRecord> back;
+    QVERIFY2(ReadCsv(path, &back, format, &error), error.c_str());
     QCOMPARE(back.size(), rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         QString where;
@@ -201,15 +284,16 @@ void TestCsvExport::roundTrip() {
     // The file is the header and the rows, line by line.
     const QStringList lines = ReadText(QString::fromStdString(path)).split('\n');
     QCOMPARE(lines.size(), qsizetype(rows.size() + 2));
-    QCOMPARE(lines.front(), QString::fromStdString(CsvHeader()));
-    QCOMPARE(lines[1], QString::fromStdString(CsvRow(rows[0])));
+    QCOMPARE(lines.front(), QString::fromStdString(CsvHeader(format)));
+    QCOMPARE(lines[1], QString::fromStdString(CsvRow(rows[0], format)));
     QVERIFY(lines.back().isEmpty());
 
     // No rows: the header alone; rewriting replaces the old content.
-    QVERIFY2(WriteCsv(path, {}, &error), error.c_str());
-    QVERIFY2(ReadCsv(path, &back, &error), error.c_str());
+    QVERIFY2(WriteCsv(path, {}, format, &error), error.c_str());
+    QVERIFY2(ReadCsv(path, &back, format, &error), error.c_str());
     QVERIFY(back.empty());
-    QCOMPARE(ReadText(QString::fromStdString(path)), QString::fromStdString(CsvHeader() + "\n"));
+    QCOMPARE(ReadText(QString::fromStdString(path)),
+             QString::fromStdString(CsvHeader(format) + "\n"));
 }
 
 void TestCsvExport::writeFailures_data() {
@@ -231,14 +315,13 @@ void TestCsvExport::writeFailures() {
     QFETCH(int, rows);
     QFETCH(int, reason);
 
-    const std::vector<KinematicsSample> data(static_cast<std::size_t>(rows),
-                                             EvaluateKinematics(1.3f, DefaultCoefficients(), DefaultPoint()));
+    const std::vector<CsvRecord> data(static_cast<std::size_t>(rows), Defaults(1.3f));
     std::string error;
-    QVERIFY(!WriteCsv(path.toStdString(), data, &error));
+    QVERIFY(!WriteCsv(path.toStdString(), data, kCsvPoint, &error));
     QVERIFY2(error.find(path.toStdString()) != std::string::npos, error.c_str());
     QVERIFY2(error.find(std::strerror(reason)) != std::string::npos, error.c_str());
     // Without a place for the message, still a failure.
-    QVERIFY(!WriteCsv(path.toStdString(), data, nullptr));
+    QVERIFY(!WriteCsv(path.toStdString(), data, kCsvPoint, nullptr));
 }
 
 void TestCsvExport::readRejectsMalformedFiles_data() {
@@ -247,8 +330,7 @@ void TestCsvExport::readRejectsMalformedFiles_data() {
     QTest::addColumn<QString>("complaint");
 
     const QByteArray header = QByteArray::fromStdString(CsvHeader());
-    const QByteArray row =
-        QByteArray::fromStdString(CsvRow(EvaluateKinematics(1.3f, DefaultCoefficients(), DefaultPoint())));
+    const QByteArray row = QByteArray::fromStdString(CsvRow(Defaults(1.3f)));
     QByteArray withField = row;
     withField.replace(0, row.indexOf(','), "FIELD");
 
@@ -280,17 +362,18 @@ void TestCsvExport::readRejectsMalformedFiles() {
     if (text != "-") QVERIFY(WriteText(path, text));
 
     // A failed read leaves the rows as they were.
-    std::vector<KinematicsSample> rows(3);
-    rows[1].t = 42;
+    std::vector<CsvRecord> rows(3);
+    rows[1].sample.t = 42;
     std::string error;
-    QCOMPARE(ReadCsv(path.toStdString(), &rows, &error), ok);
+    QCOMPARE(ReadCsv(path.toStdString(), &rows, kCsvPoint, &error), ok);
     if (ok) {
         QCOMPARE(rows.size(), std::size_t(1));
-        QVERIFY(rows[0].t == static_cast<double>(1.3f));
+        QVERIFY(rows[0].sample.t == static_cast<double>(1.3f));
+        QCOMPARE(rows[0].coefficients.dt, DefaultCoefficients().dt);
         return;
     }
     QCOMPARE(rows.size(), std::size_t(3));
-    QVERIFY(rows[1].t == 42);
+    QVERIFY(rows[1].sample.t == 42);
     QVERIFY2(QString::fromStdString(error).contains(path), error.c_str());
     QVERIFY2(QString::fromStdString(error).contains(complaint), error.c_str());
 }

@@ -38,19 +38,22 @@ class TestKinematicsRecorder : public QObject {
     // A run whose fields change now and then, long enough to wrap the ring:
     // every entry still held comes back bit for bit as it was computed.
     void historyGivesBackWhatWasComputed_data() {
+        QTest::addColumn<int>("capacity");
         QTest::addColumn<int>("ticks");
         QTest::addColumn<int>("editEvery");
-        QTest::newRow("short run, no edits") << 50 << 0;
-        QTest::newRow("short run, edit every 7 ticks") << 300 << 7;
-        QTest::newRow("wraps, edit every 1000 ticks")
-            << int(KinematicsRecorder::kHistoryCapacity) + 2500 << 1000;
-        QTest::newRow("wraps, edit on every tick")
-            << int(KinematicsRecorder::kHistoryCapacity) + 700 << 1;
+        const int full = int(KinematicsRecorder::kHistoryCapacity);
+        QTest::newRow("short run, no edits") << full << 50 << 0;
+        QTest::newRow("short run, edit every 7 ticks") << full << 300 << 7;
+        QTest::newRow("wraps, edit every 1000 ticks") << 16384 << 16384 + 2500 << 1000;
+        QTest::newRow("wraps, edit on every tick") << 16384 << 16384 + 700 << 1;
+        // The whole of an hour's run at the default step is kept.
+        QTest::newRow("one hour, edit every minute") << full << 144000 << 2400;
     }
     void historyGivesBackWhatWasComputed() {
+        QFETCH(int, capacity);
         QFETCH(int, ticks);
         QFETCH(int, editEvery);
-        KinematicsRecorder r;
+        KinematicsRecorder r(static_cast<std::size_t>(capacity));
         Coefficients c = Defaults();
         PointParameters p = DefaultPoint();
         std::vector<KinematicsSample> computed;
@@ -64,7 +67,7 @@ class TestKinematicsRecorder : public QObject {
             QVERIFY(r.record(t, c, p));
             computed.push_back(EvaluateKinematics(t, c, p));
         }
-        const std::size_t kept = std::min<std::size_t>(ticks, KinematicsRecorder::kHistoryCapacity);
+        const std::size_t kept = std::min<std::size_t>(ticks, capacity);
         QCOMPARE(r.historySize(), kept);
         const std::vector<KinematicsSample> h = r.history();
         QCOMPARE(h.size(), kept);
@@ -108,6 +111,79 @@ class TestKinematicsRecorder : public QObject {
         QVERIFY(r.record(0.f, c, DefaultPoint()));
         QVERIFY(!r.record(0.f, c, DefaultPoint()));
         QCOMPARE(r.inputSets(), std::size_t(1));
+    }
+
+    // A step back: what was recorded at the new time and after it goes, the
+    // traces end where the run now stands, and the next tick is added anew.
+    void rewindDropsWhatCameAfter() {
+        KinematicsRecorder r;
+        const Coefficients c = Defaults();
+        std::vector<float> times;
+        float t = 0;
+        for (int i = 0; i < 1000; ++i) {
+            r.record(t, c, DefaultPoint());
+            times.push_back(t);
+            t = AdvanceClock(t, 1e9L, c.dt);
+        }
+        const float back = times[600];
+        r.rewindTo(back);
+        QCOMPARE(r.historySize(), std::size_t(600));
+        QVERIFY(!r.hasLatest());
+        QCOMPARE(r.traces().absolute.Newest().t, double(times[599]));
+        QVERIFY(r.record(back, c, DefaultPoint()));
+        QCOMPARE(r.historySize(), std::size_t(601));
+        QVERIFY(BitEqual(r.historyAt(600), EvaluateKinematics(back, c, DefaultPoint())));
+        const Trace& trace = r.traces().absolute;
+        QCOMPARE(trace.Newest().t, double(back));
+        QVERIFY(trace.Size() > 10);
+        for (std::size_t i = 0; i < trace.Size(); ++i) {
+            QVERIFY(trace[i].t <= back);
+            QVERIFY(back - trace[i].t <= trace.Window());
+        }
+        // Back past the start: nothing is left.
+        r.rewindTo(0);
+        QCOMPARE(r.historySize(), std::size_t(0));
+        QVERIFY(r.traces().absolute.Empty());
+    }
+
+    // A jump to a moment lays the run up to it as the clock would have taken it.
+    void replayTo_data() {
+        QTest::addColumn<float>("target");
+        QTest::addColumn<double>("dt");
+        QTest::addColumn<int>("replayed");
+        // Forty steps of 0.025f add up to 0.99999994f, short of 1: a 41st tick.
+        QTest::newRow("1 s at the default step") << 1.0f << 0.025 << 41;
+        QTest::newRow("between two ticks") << 1.01f << 0.025 << 41;
+        QTest::newRow("on a tick, exact steps") << 2.0f << 0.5 << 4;
+        QTest::newRow("the start") << 0.0f << 0.025 << 0;
+        QTest::newRow("step zero") << 5.0f << 0.0 << 0;
+        QTest::newRow("negative step") << 5.0f << -0.025 << 0;
+        QTest::newRow("step not a number") << 5.0f << std::numeric_limits<double>::quiet_NaN() << 0;
+        QTest::newRow("too many steps") << 1e6f << 0.025 << 0;
+        QTest::newRow("at the limit") << float(KinematicsRecorder::kReplayLimit) * 0.5f << 0.5
+                                      << int(KinematicsRecorder::kReplayLimit);
+    }
+    void replayTo() {
+        QFETCH(float, target);
+        QFETCH(double, dt);
+        QFETCH(int, replayed);
+        KinematicsRecorder r;
+        Coefficients c = Defaults();
+        c.dt = dt;
+        for (float t : {0.f, 0.5f, 7.f})
+            r.record(t, c, DefaultPoint());
+        QCOMPARE(r.replayTo(target, c, DefaultPoint()), std::size_t(replayed));
+        QCOMPARE(r.historySize(), std::size_t(replayed));
+        float t = 0;
+        for (int i = 0; i < replayed; ++i) {
+            QVERIFY2(BitEqual(r.historyAt(i), EvaluateKinematics(t, c, DefaultPoint())),
+                     qPrintable(QString("tick %1").arg(i)));
+            t = AdvanceClock(t, target, dt);
+        }
+        // The replay stops at the last tick before the moment.
+        if (replayed > 0) QVERIFY(t >= target);
+        QVERIFY(r.record(target, c, DefaultPoint()));
+        QCOMPARE(r.historySize(), std::size_t(replayed + 1));
     }
 
     void restartAndClearStartANewHistory() {

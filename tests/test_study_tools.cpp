@@ -92,7 +92,7 @@ class TestStudyTools : public QObject {
         QStringList menus;
         for (QAction* a : form->menuBar()->actions())
             menus << a->text().remove('&');
-        QCOMPARE(menus, (QStringList{"Файл", "Вид", "Анализ", "Справка"}));
+        QCOMPARE(menus, (QStringList{"Файл", "Вид", "Время", "Анализ", "Справка"}));
     }
 
     void presets_data() {
@@ -224,11 +224,19 @@ class TestStudyTools : public QObject {
         const QString path = dir.filePath("run.csv");
         tools->exportCsv(path);
         QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
-        std::vector<KinematicsSample> back;
+        std::vector<CsvRecord> back;
         std::string error;
-        QVERIFY2(ReadCsv(path.toStdString(), &back, &error), error.c_str());
+        QVERIFY2(ReadCsv(path.toStdString(), &back, kCsvPoint, &error), error.c_str());
         QCOMPARE(back.size(), tools->recorder().historySize());
-        QCOMPARE(back.back().position.x, tools->recorder().history().back().position.x);
+        QCOMPARE(back.back().sample.position.x, tools->recorder().history().back().position.x);
+        // The inputs in force ride along: the step the fields hold.
+        QCOMPARE(back.back().coefficients.dt, form->state().coefficients.dt);
+        // The Russian spreadsheets' format holds the same numbers.
+        tools->exportCsv(path, kCsvComma);
+        std::vector<CsvRecord> comma;
+        QVERIFY2(ReadCsv(path.toStdString(), &comma, kCsvComma, &error), error.c_str());
+        QCOMPARE(comma.size(), back.size());
+        QCOMPARE(comma.back().sample.position.x, back.back().sample.position.x);
         // A path that cannot be written is reported, every time.
         tools->exportCsv(dir.filePath("no/such/dir/run.csv"));
         tools->exportCsv(dir.filePath("no/such/dir/run.csv"));

@@ -401,6 +401,31 @@ void TForm1::Timer1Timer() {
     FormPaint();
 }
 
+void TForm1::setClock(float t) {
+    state_.t = t;
+    // Asked for by the user: shown now, not coalesced into the next slot.
+    pictureStale_ = true;
+    setCaption(Label8, FormatLabelNumber(state_.t, separator_));
+    FormPaint();
+}
+
+void TForm1::stepClock(bool forward) {
+    if (!forward) {
+        setClock(RetreatClock(state_.t, state_.coefficients.dt));
+        return;
+    }
+    long double duration;
+    {
+        ErrorReport::StepScope step(*report_, Step::RunLength);
+        duration = ParseNumber(Edit5->text().toStdString(), separator_);
+    }
+    setClock(AdvanceClock(state_.t, duration, state_.coefficients.dt));
+}
+
+bool TForm1::isRunning() const {
+    return Timer1->isActive();
+}
+
 void TForm1::Timer2Timer() {
     FormPaint();
 }

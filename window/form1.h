@@ -116,6 +116,14 @@ class TForm1 : public QMainWindow {
     void Button1Click();
     void Button2Click();
 
+    // Puts the clock at t as a tick would: the time label and the frame for
+    // t follow at once, also while paused.
+    void setClock(float t);
+    // One step of the clock while paused: forward as a tick takes it (held at
+    // the run's end), or back by the same step, never below zero.
+    void stepClock(bool forward);
+    bool isRunning() const;
+
     // The client area: everything below the window's frame (and menu bar).
     QWidget* client() const { return client_; }
     int ClientWidth() const;
