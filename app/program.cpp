@@ -2,6 +2,7 @@
 
 #include "app/fp_environment.h"
 #include "app/heap_tuning.h"
+#include "app/translations.h"
 #include "study/study_tools.h"
 #include "window/app_title.h"
 #include "window/form1.h"
@@ -30,6 +31,7 @@ int RunProgram(int argc, char** argv, const std::function<void(TForm1&)>& instru
     // QApplication sets the C library's locale from the environment; nothing
     // of ours reads or writes numbers through it, and it stays that way.
     std::setlocale(LC_NUMERIC, "C");
+    InstallTranslators(app);
     QApplication::setApplicationName(QString::fromStdString(title));
     // A missing resource (a build without it) leaves the platform's default icon.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/composite-motion.xpm")));

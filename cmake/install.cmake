@@ -13,6 +13,8 @@ install(FILES packaging/icons/composite-motion-32.png
         RENAME composite-motion.png)
 install(FILES packaging/icons/composite-motion.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# Read before the copy built into the program (see app/translations.cpp).
+install(FILES ${cm_qm_files} DESTINATION ${CMAKE_INSTALL_DATADIR}/composite-motion/translations)
 
 set(CM_PACKAGE_MAINTAINER
     "Composite Motion maintainers <maintainers@users.noreply.c-seed-8024ba64.example>"
@@ -42,5 +44,8 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # sans-serif font for the interface's text, since Qt brings none of its own.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libgl1-mesa-dri")
+# Qt's own catalogues, read at start-up, put its dialogs and menus in the
+# interface's language; without them they speak English.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 
 include(CPack)

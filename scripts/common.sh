@@ -7,6 +7,7 @@ CM_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 CM_PACKAGES=(
   g++ make cmake
   qt6-base-dev libqt6opengl6-dev
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
   xvfb xauth
   fonts-dejavu-core fonts-dejavu-extra

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPaintEvent>
@@ -36,23 +37,36 @@ struct Row {
     Vec3d KinematicsSample::*vector;
 };
 const Row kRows[] = {
-    {"Положение точки", &KinematicsSample::position},
-    {"Относительная скорость", &KinematicsSample::relativeVelocity},
-    {"Переносная скорость", &KinematicsSample::transportVelocity},
-    {"Абсолютная скорость", &KinematicsSample::absoluteVelocity},
-    {"Относительное касательное ускорение", &KinematicsSample::relativeTangentialAcceleration},
-    {"Относительное нормальное ускорение", &KinematicsSample::relativeNormalAcceleration},
-    {"Переносное ускорение", &KinematicsSample::transportAcceleration},
-    {"Кориолисово ускорение", &KinematicsSample::coriolisAcceleration},
-    {"Абсолютное ускорение", &KinematicsSample::absoluteAcceleration},
+    {QT_TRANSLATE_NOOP("cm::AnalysisWindow", "Положение точки"), &KinematicsSample::position},
+    {QT_TRANSLATE_NOOP("cm::AnalysisWindow", "Относительная скорость"),
+     &KinematicsSample::relativeVelocity},
+    {QT_TRANSLATE_NOOP("cm::AnalysisWindow", "Переносная скорость"),
+     &KinematicsSample::transportVelocity},
+    {QT_TRANSLATE_NOOP("cm::AnalysisWindow", "Абсолютная скорость"),
+     &KinematicsSample::absoluteVelocity},
+    {QT_TRANSLATE_NOOP("cm::AnalysisWindow", "Относительное касательное ускорение"),
+     &KinematicsSample::relativeTangentialAcceleration},
+    {QT_TRANSLATE_NOOP("cm::AnalysisWindow", "Относительное нормальное ускорение"),
+     &KinematicsSample::relativeNormalAcceleration},
+    {QT_TRANSLATE_NOOP("cm::AnalysisWindow", "Переносное ускорение"),
+     &KinematicsSample::transportAcceleration},
+    {QT_TRANSLATE_NOOP("cm::AnalysisWindow", "Кориолисово ускорение"),
+     &KinematicsSample::coriolisAcceleration},
+    {QT_TRANSLATE_NOOP("cm::AnalysisWindow", "Абсолютное ускорение"),
+     &KinematicsSample::absoluteAcceleration},
 };
 
-const char* const kColumns[] = {"x", "y", "z", "модуль"};
+const char* const kColumns[] = {"x", "y", "z", QT_TRANSLATE_NOOP("cm::AnalysisWindow", "модуль")};
 constexpr int kColumnCount = 4;
 constexpr int kRowCount = int(std::size(kRows));
 
 // Plot colours: blue, green and orange, told apart also by the legend.
 const QColor kSeriesColours[3] = {QColor(32, 159, 223), QColor(153, 202, 83), QColor(246, 166, 37)};
+
+// Names of rows and columns as shown; readout() takes them as written above.
+QString Shown(const char* text) {
+    return QCoreApplication::translate("cm::AnalysisWindow", text);
+}
 
 } // namespace
 
@@ -63,8 +77,8 @@ class ReadoutTable : public QWidget {
     explicit ReadoutTable(QWidget* parent) : QWidget(parent) {
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         for (int r = 0; r < kRowCount; ++r)
-            nameWidth_ = std::max(
-                nameWidth_, fontMetrics().horizontalAdvance(QString::fromUtf8(kRows[r].name)));
+            nameWidth_ =
+                std::max(nameWidth_, fontMetrics().horizontalAdvance(Shown(kRows[r].name)));
         columnWidth_ = fontMetrics().horizontalAdvance(QStringLiteral("-0000,00")) + 24;
     }
 
@@ -97,13 +111,11 @@ class ReadoutTable : public QWidget {
         const int h = rowHeight();
         for (int c = 0; c < kColumnCount; ++c)
             if (cellRect(0, c).intersects(dirty))
-                p.drawText(cellRect(0, c), Qt::AlignRight | Qt::AlignVCenter,
-                           QString::fromUtf8(kColumns[c]));
+                p.drawText(cellRect(0, c), Qt::AlignRight | Qt::AlignVCenter, Shown(kColumns[c]));
         for (int r = 0; r < kRowCount; ++r) {
             const QRect name(0, (r + 1) * h, nameWidth_, h);
             if (name.intersects(dirty))
-                p.drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
-                           QString::fromUtf8(kRows[r].name));
+                p.drawText(name, Qt::AlignLeft | Qt::AlignVCenter, Shown(kRows[r].name));
             for (int c = 0; c < kColumnCount; ++c)
                 if (cellRect(r + 1, c).intersects(dirty))
                     p.drawText(cellRect(r + 1, c), Qt::AlignRight | Qt::AlignVCenter, cells_[r][c]);
@@ -127,11 +139,11 @@ AnalysisWindow::AnalysisWindow(const KinematicsRecorder& recorder,
                                std::function<std::string()> separator, QWidget* parent)
     : QWidget(parent, Qt::Window), recorder_(recorder), separator_(std::move(separator)),
       timer_(new QTimer(this)) {
-    setWindowTitle(QStringLiteral("Анализ движения"));
+    setWindowTitle(tr("Анализ движения"));
     setObjectName(QStringLiteral("AnalysisWindow"));
 
-    coordinates_ = new TimePlot(QStringLiteral("Координаты точки"), separator_, this);
-    speeds_ = new TimePlot(QStringLiteral("Скорость точки"), separator_, this);
+    coordinates_ = new TimePlot(tr("Координаты точки"), separator_, this);
+    speeds_ = new TimePlot(tr("Скорость точки"), separator_, this);
     coordinates_->setObjectName(QStringLiteral("CoordinatesPlot"));
     speeds_->setObjectName(QStringLiteral("SpeedsPlot"));
     table_ = new ReadoutTable(this);
@@ -139,13 +151,13 @@ AnalysisWindow::AnalysisWindow(const KinematicsRecorder& recorder,
     moment_->setObjectName(QStringLiteral("Moment"));
     moment_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    auto* coriolis = new QLabel(QStringLiteral(
-        "Кориолисово ускорение равно нулю: переносное движение тележки поступательное, "
-        "его угловая скорость равна нулю."));
+    auto* coriolis = new QLabel(
+        tr("Кориолисово ускорение равно нулю: переносное движение тележки поступательное, "
+           "его угловая скорость равна нулю."));
     coriolis->setWordWrap(true);
     coriolis->setObjectName(QStringLiteral("CoriolisNote"));
 
-    auto* exportButton = new QPushButton(QStringLiteral("Экспорт в CSV…"));
+    auto* exportButton = new QPushButton(tr("Экспорт в CSV…"));
     connect(exportButton, &QPushButton::clicked, this, &AnalysisWindow::exportRequested);
     auto* copyButton = new QPushButton(tr("Копировать значения"));
     copyButton->setObjectName(QStringLiteral("CopyReadouts"));
@@ -204,10 +216,10 @@ void AnalysisWindow::refreshNow() {
 QString AnalysisWindow::readoutsText() const {
     QString text = moment_->text() + QLatin1Char('\n');
     for (int c = 0; c < kColumnCount; ++c)
-        text += QLatin1Char('\t') + QString::fromUtf8(kColumns[c]);
+        text += QLatin1Char('\t') + Shown(kColumns[c]);
     text += QLatin1Char('\n');
     for (int r = 0; r < kRowCount; ++r) {
-        text += QString::fromUtf8(kRows[r].name);
+        text += Shown(kRows[r].name);
         for (int c = 0; c < kColumnCount; ++c)
             text += QLatin1Char('\t') + table_->cell(r, c);
         text += QLatin1Char('\n');
@@ -268,9 +280,9 @@ void AnalysisWindow::refresh() {
                            {QStringLiteral("y"), kSeriesColours[1], py},
                            {QStringLiteral("z"), kSeriesColours[2], pz}},
                           t0, t1, c0, c1);
-    speeds_->setData({{QStringLiteral("|v| абсолютная"), kSeriesColours[0], ps},
-                      {QStringLiteral("|vr| относительная"), kSeriesColours[1], pr},
-                      {QStringLiteral("|ve| переносная"), kSeriesColours[2], pt}},
+    speeds_->setData({{tr("|v| абсолютная"), kSeriesColours[0], ps},
+                      {tr("|vr| относительная"), kSeriesColours[1], pr},
+                      {tr("|ve| переносная"), kSeriesColours[2], pt}},
                      t0, t1, 0, s1);
 }
 

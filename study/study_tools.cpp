@@ -39,14 +39,22 @@ struct OverlayText {
 
 // In the order of OverlayItem.
 const OverlayText kTexts[StudyTools::OverlayCount] = {
-    {"Траектория точки (абсолютная)", "траектория абсолютная"},
-    {"Траектория в системе тележки (относительная)", "траектория относит."},
-    {"Скорость относительная", "vr — относительная"},
-    {"Скорость переносная", "ve — переносная"},
-    {"Скорость абсолютная", "v — абсолютная"},
-    {"Ускорение относительное", "ar — относительное"},
-    {"Ускорение переносное", "ae — переносное"},
-    {"Ускорение абсолютное", "a — абсолютное"},
+    {QT_TRANSLATE_NOOP("cm::StudyTools", "Траектория точки (абсолютная)"),
+     QT_TRANSLATE_NOOP("cm::StudyTools", "траектория абсолютная")},
+    {QT_TRANSLATE_NOOP("cm::StudyTools", "Траектория в системе тележки (относительная)"),
+     QT_TRANSLATE_NOOP("cm::StudyTools", "траектория относит.")},
+    {QT_TRANSLATE_NOOP("cm::StudyTools", "Скорость относительная"),
+     QT_TRANSLATE_NOOP("cm::StudyTools", "vr — относительная")},
+    {QT_TRANSLATE_NOOP("cm::StudyTools", "Скорость переносная"),
+     QT_TRANSLATE_NOOP("cm::StudyTools", "ve — переносная")},
+    {QT_TRANSLATE_NOOP("cm::StudyTools", "Скорость абсолютная"),
+     QT_TRANSLATE_NOOP("cm::StudyTools", "v — абсолютная")},
+    {QT_TRANSLATE_NOOP("cm::StudyTools", "Ускорение относительное"),
+     QT_TRANSLATE_NOOP("cm::StudyTools", "ar — относительное")},
+    {QT_TRANSLATE_NOOP("cm::StudyTools", "Ускорение переносное"),
+     QT_TRANSLATE_NOOP("cm::StudyTools", "ae — переносное")},
+    {QT_TRANSLATE_NOOP("cm::StudyTools", "Ускорение абсолютное"),
+     QT_TRANSLATE_NOOP("cm::StudyTools", "a — абсолютное")},
 };
 
 // A note that does not stop the animation while it is read.
@@ -88,52 +96,50 @@ AnalysisWindow* StudyTools::analysisWindow() const {
 
 void StudyTools::buildMenus() {
     QMenuBar* bar = form_.menuBar();
-    QMenu* file = bar->addMenu(QStringLiteral("&Файл"));
-    file->addAction(QStringLiteral("Сохранить снимок экрана…"), QKeySequence::Save, this, [this] {
-        const QString path = QFileDialog::getSaveFileName(
-            &form_, QStringLiteral("Сохранить снимок экрана"),
-            QStringLiteral("composite-motion.png"), QStringLiteral("Изображения PNG (*.png)"));
+    QMenu* file = bar->addMenu(tr("&Файл"));
+    file->addAction(tr("Сохранить снимок экрана…"), QKeySequence::Save, this, [this] {
+        const QString path = QFileDialog::getSaveFileName(&form_, tr("Сохранить снимок экрана"),
+                                                          QStringLiteral("composite-motion.png"),
+                                                          tr("Изображения PNG (*.png)"));
         if (!path.isEmpty()) saveScreenshot(path);
     });
-    file->addAction(QStringLiteral("Экспорт данных в CSV…"), this,
-                    [this] { askCsvExport(&form_); });
+    file->addAction(tr("Экспорт данных в CSV…"), this, [this] { askCsvExport(&form_); });
     file->addSeparator();
-    file->addAction(QStringLiteral("Выход"), QKeySequence::Quit, &form_, &QWidget::close);
+    file->addAction(tr("Выход"), QKeySequence::Quit, &form_, &QWidget::close);
 
-    QMenu* view = bar->addMenu(QStringLiteral("&Вид"));
-    QMenu* camera = view->addMenu(QStringLiteral("Положение камеры"));
+    QMenu* view = bar->addMenu(tr("&Вид"));
+    QMenu* camera = view->addMenu(tr("Положение камеры"));
     const std::pair<const char*, ViewPreset> presets[] = {
-        {"Вдоль оси диска (x)", ViewPreset::AlongDiskAxis},
-        {"Сбоку (y)", ViewPreset::FromSide},
-        {"Сверху", ViewPreset::FromAbove},
-        {"Изометрия", ViewPreset::Isometric},
+        {QT_TRANSLATE_NOOP("cm::StudyTools", "Вдоль оси диска (x)"), ViewPreset::AlongDiskAxis},
+        {QT_TRANSLATE_NOOP("cm::StudyTools", "Сбоку (y)"), ViewPreset::FromSide},
+        {QT_TRANSLATE_NOOP("cm::StudyTools", "Сверху"), ViewPreset::FromAbove},
+        {QT_TRANSLATE_NOOP("cm::StudyTools", "Изометрия"), ViewPreset::Isometric},
     };
     for (auto& [text, preset] : presets) {
         const ViewPreset p = preset;
-        camera->addAction(QString::fromUtf8(text), this, [this, p] { applyPreset(p); });
+        camera->addAction(tr(text), this, [this, p] { applyPreset(p); });
     }
-    view->addAction(QStringLiteral("Исходный вид"), this,
-                    [this] { applyPreset(ViewPreset::Start); });
+    view->addAction(tr("Исходный вид"), this, [this] { applyPreset(ViewPreset::Start); });
     view->addSeparator();
     QMenu* vectors = nullptr;
     for (int i = 0; i < OverlayCount; ++i) {
-        if (i == RelativeVelocity) vectors = view->addMenu(QStringLiteral("Векторы скоростей"));
-        if (i == RelativeAcceleration) vectors = view->addMenu(QStringLiteral("Векторы ускорений"));
+        if (i == RelativeVelocity) vectors = view->addMenu(tr("Векторы скоростей"));
+        if (i == RelativeAcceleration) vectors = view->addMenu(tr("Векторы ускорений"));
         QMenu* into = i < RelativeVelocity ? view : vectors;
-        QAction* a = into->addAction(QString::fromUtf8(kTexts[i].menuText));
+        QAction* a = into->addAction(tr(kTexts[i].menuText));
         a->setCheckable(true);
         const auto which = static_cast<Overlay>(i);
         connect(a, &QAction::toggled, this, [this, which](bool on) { setOverlay(which, on); });
         overlayActions_[i] = a;
     }
 
-    QMenu* analysis = bar->addMenu(QStringLiteral("&Анализ"));
+    QMenu* analysis = bar->addMenu(tr("&Анализ"));
     instant_ = new InstantTools(form_, *recorder_, analysis->menuAction(), this);
-    analysis->addAction(QStringLiteral("Анализ движения…"), this, &StudyTools::showAnalysis);
+    analysis->addAction(tr("Анализ движения…"), this, &StudyTools::showAnalysis);
 
-    QMenu* help = bar->addMenu(QStringLiteral("&Справка"));
-    help->addAction(QStringLiteral("Сочетания клавиш…"), this, &StudyTools::showShortcuts);
-    help->addAction(QStringLiteral("О программе…"), this, &StudyTools::showAbout);
+    QMenu* help = bar->addMenu(tr("&Справка"));
+    help->addAction(tr("Сочетания клавиш…"), this, &StudyTools::showShortcuts);
+    help->addAction(tr("О программе…"), this, &StudyTools::showAbout);
 }
 
 void StudyTools::buildShortcuts() {
@@ -186,7 +192,7 @@ void StudyTools::updateLegend() {
                                       .arg(int(kOverlayColours[i].r * 255))
                                       .arg(int(kOverlayColours[i].g * 255))
                                       .arg(int(kOverlayColours[i].b * 255)));
-            auto* text = new QLabel(QString::fromUtf8(kTexts[i].legendText), legend_);
+            auto* text = new QLabel(tr(kTexts[i].legendText), legend_);
             grid->addWidget(swatch, i, 0);
             grid->addWidget(text, i, 1);
         }
@@ -227,7 +233,7 @@ void StudyTools::saveScreenshot(const QString& path) {
     QScreen* screen = form_.screen();
     const QPixmap shot = screen ? screen->grabWindow(form_.winId()) : QPixmap();
     if (shot.isNull() || !shot.save(path, "PNG"))
-        reportError(QStringLiteral("Не удалось сохранить снимок в файл «%1».").arg(path));
+        reportError(tr("Не удалось сохранить снимок в файл «%1».").arg(path));
 }
 
 void StudyTools::askCsvExport(QWidget* parent) {
@@ -254,8 +260,7 @@ void StudyTools::exportCsv(const QString& path, CsvFormat format) {
         return CsvRecord{r.historyAt(i), r.coefficientsAt(i), r.pointAt(i)};
     };
     if (!WriteCsv(path.toStdString(), r.historySize(), row, format, &error))
-        reportError(
-            QStringLiteral("Не удалось записать данные: %1").arg(QString::fromStdString(error)));
+        reportError(tr("Не удалось записать данные: %1").arg(QString::fromStdString(error)));
 }
 
 void StudyTools::showAnalysis() {
@@ -271,26 +276,25 @@ void StudyTools::showAnalysis() {
 }
 
 void StudyTools::showShortcuts() {
-    ShowNote(&form_, QStringLiteral("Сочетания клавиш"),
-             QStringLiteral("Пробел — остановить или запустить\n"
-                            "Ctrl+R — запустить сначала\n"
-                            "→ и ← — шаг вперёд и назад, пока остановлено\n"
-                            "Ctrl+G — перейти к моменту времени\n"
-                            "F1 — эта справка\n"
-                            "Ctrl+S — сохранить снимок экрана\n"
-                            "Ctrl+Q — выход\n\n"
-                            "Перетаскивание мышью над сценой поворачивает камеру, "
-                            "колесо мыши приближает и удаляет.\n"
-                            "Пока курсор в поле ввода, пробел вводит символ в поле."));
+    ShowNote(&form_, tr("Сочетания клавиш"),
+             tr("Пробел — остановить или запустить\n"
+                "Ctrl+R — запустить сначала\n"
+                "→ и ← — шаг вперёд и назад, пока остановлено\n"
+                "Ctrl+G — перейти к моменту времени\n"
+                "F1 — эта справка\n"
+                "Ctrl+S — сохранить снимок экрана\n"
+                "Ctrl+Q — выход\n\n"
+                "Перетаскивание мышью над сценой поворачивает камеру, "
+                "колесо мыши приближает и удаляет.\n"
+                "Пока курсор в поле ввода, пробел вводит символ в поле."));
 }
 
 void StudyTools::showAbout() {
-    ShowNote(
-        &form_, QStringLiteral("О программе"),
-        QStringLiteral("Сложное движение точки: тележка движется поступательно по закону F1, "
-                       "диск на ней вращается по закону F2.\n\n"
-                       "Абсолютное движение точки складывается из переносного (движение тележки) "
-                       "и относительного (вращение вокруг оси диска)."));
+    ShowNote(&form_, tr("О программе"),
+             tr("Сложное движение точки: тележка движется поступательно по закону F1, "
+                "диск на ней вращается по закону F2.\n\n"
+                "Абсолютное движение точки складывается из переносного (движение тележки) "
+                "и относительного (вращение вокруг оси диска)."));
 }
 
 } // namespace cm

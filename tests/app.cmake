@@ -24,3 +24,10 @@ cm_add_test(NAME test_ticker_label SOURCES test_ticker_label.cpp LIBS cm_window 
 add_test(NAME test_ticker_label_hidpi COMMAND ${CM_TEST_LAUNCHER} $<TARGET_FILE:test_ticker_label>)
 set_tests_properties(test_ticker_label_hidpi PROPERTIES LABELS gui RESOURCE_LOCK display TIMEOUT 600
   ENVIRONMENT "${CM_GUI_TEST_ENV};QT_SCALE_FACTOR=2")
+# The program's start-up under English, Russian, C and mixed language settings.
+cm_add_test(NAME test_languages SOURCES test_languages.cpp LIBS cm_app GUI)
+# Every Russian text of the interface is marked for translation and translated.
+add_test(NAME translations_complete
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/check_translations.sh ${CMAKE_SOURCE_DIR}
+                 $<TARGET_FILE:Qt6::lupdate>)
+set_tests_properties(translations_complete PROPERTIES TIMEOUT 120)

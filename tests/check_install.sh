@@ -26,7 +26,8 @@ bin="$root/bin/composite-motion"
 desktop="$root/share/applications/composite-motion.desktop"
 png="$root/share/icons/hicolor/32x32/apps/composite-motion.png"
 svg="$root/share/icons/hicolor/scalable/apps/composite-motion.svg"
-for f in "$bin" "$desktop" "$png" "$svg"; do
+qm="$root/share/composite-motion/translations/composite-motion_en.qm"
+for f in "$bin" "$desktop" "$png" "$svg" "$qm"; do
   [ -f "$f" ] || fail "not installed: ${f#"$root"/}"
 done
 [ -x "$bin" ] || fail "bin/composite-motion is not executable"
@@ -100,6 +101,9 @@ for pkg in libqt6widgets6 libqt6gui6 libqt6core6 libglu1-mesa libc6 fonts-dejavu
 done
 # The GL entry points: libOpenGL when linked through GLVND, else the older libGL.
 names libopengl0 || names libgl1 || fail "Depends names no OpenGL library"
+# Qt's catalogues put its dialogs in the interface's language.
+grep -qE "(^|[ ,])qt6-translations-l10n( |,|$)" <<<"$(field Recommends)" \
+  || fail "Recommends does not name qt6-translations-l10n"
 [ "$(field Package)" = composite-motion ] || fail "Package is '$(field Package)'"
 [ "$(field Section)" = science ] || fail "Section is '$(field Section)'"
 [ -n "$(field Maintainer)" ] || fail "Maintainer is empty"
@@ -112,7 +116,8 @@ contents="$(dpkg-deb -c "$deb" | awk '{print $NF}')"
 for f in ./usr/bin/composite-motion \
          ./usr/share/applications/composite-motion.desktop \
          ./usr/share/icons/hicolor/32x32/apps/composite-motion.png \
-         ./usr/share/icons/hicolor/scalable/apps/composite-motion.svg; do
+         ./usr/share/icons/hicolor/scalable/apps/composite-motion.svg \
+         ./usr/share/composite-motion/translations/composite-motion_en.qm; do
   grep -qxF "$f" <<<"$contents" || fail "the .deb lacks $f"
 done
 

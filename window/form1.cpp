@@ -433,17 +433,17 @@ void TForm1::Timer2Timer() {
 void TForm1::Button1Click() {
     if (Timer1->isActive()) {
         Timer1->stop();
-        Button1->setText(QStringLiteral("Запустить"));
+        Button1->setText(tr("Запустить"));
     } else {
         Timer1->start();
-        Button1->setText(QStringLiteral("Остановить"));
+        Button1->setText(tr("Остановить"));
     }
 }
 
 void TForm1::Button2Click() {
     state_.t = 0;
     if (!Timer1->isActive()) Timer1->start();
-    Button1->setText(QStringLiteral("Остановить"));
+    Button1->setText(tr("Остановить"));
 }
 
 } // namespace cm

@@ -3,6 +3,7 @@
 #include "window/masked_edit.h"
 #include "window/ticker_label.h"
 
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFrame>
@@ -24,24 +25,36 @@ namespace cm {
 namespace {
 using K = ComponentKind;
 
-// Declared in the order the layout lists them; tab numbers count within each parent.
+// Declared in the order the layout lists them; tab numbers count within each
+// parent. Captions are marked for translation here and translated when the
+// layout is built; the formulas, the coefficients' names and the fields' texts
+// are the same in every language.
 constexpr ComponentSpec kComponents[] = {
     {"Panel1", K::Panel, nullptr, 0, 0, 185, 739, "", 0},
     {"Panel2", K::Panel, nullptr, 632, 0, 190, 739, "", 1},
 
-    {"GroupBox1", K::GroupBox, "Panel1", 5, 8, 177, 145, "Время", 0},
-    {"Label13", K::Label, "GroupBox1", 8, 19, 73, 13, "Длительность", -1},
-    {"Label14", K::Label, "GroupBox1", 8, 48, 44, 13, "Дельта t", -1},
+    {"GroupBox1", K::GroupBox, "Panel1", 5, 8, 177, 145, QT_TRANSLATE_NOOP("cm::TForm1", "Время"),
+     0},
+    {"Label13", K::Label, "GroupBox1", 8, 19, 73, 13,
+     QT_TRANSLATE_NOOP("cm::TForm1", "Длительность"), -1},
+    {"Label14", K::Label, "GroupBox1", 8, 48, 44, 13, QT_TRANSLATE_NOOP("cm::TForm1", "Дельта t"),
+     -1},
     {"Edit5", K::Edit, "GroupBox1", 88, 16, 81, 21, "200", 0},
     {"MaskEdit4", K::Edit, "GroupBox1", 88, 44, 81, 21, "0,025", 1},
-    {"Button1", K::Button, "GroupBox1", 56, 72, 115, 25, "Остановить", 2},
-    {"Button2", K::Button, "GroupBox1", 56, 104, 113, 25, "Запустить сначала", 3},
-    {"GroupBox3", K::GroupBox, "Panel1", 8, 160, 169, 105, "Уравнения движения", 1},
-    {"Label17", K::Label, "GroupBox3", 16, 24, 136, 13, "Поступательное движение", -1},
+    {"Button1", K::Button, "GroupBox1", 56, 72, 115, 25,
+     QT_TRANSLATE_NOOP("cm::TForm1", "Остановить"), 2},
+    {"Button2", K::Button, "GroupBox1", 56, 104, 113, 25,
+     QT_TRANSLATE_NOOP("cm::TForm1", "Запустить сначала"), 3},
+    {"GroupBox3", K::GroupBox, "Panel1", 8, 160, 169, 105,
+     QT_TRANSLATE_NOOP("cm::TForm1", "Уравнения движения"), 1},
+    {"Label17", K::Label, "GroupBox3", 16, 24, 136, 13,
+     QT_TRANSLATE_NOOP("cm::TForm1", "Поступательное движение"), -1},
     {"Label20", K::Label, "GroupBox3", 16, 40, 107, 13, "F1=b1+b2*sin(k1*t/b1)", -1},
-    {"Label18", K::Label, "GroupBox3", 16, 56, 128, 13, "Вращательное движение", -1},
+    {"Label18", K::Label, "GroupBox3", 16, 56, 128, 13,
+     QT_TRANSLATE_NOOP("cm::TForm1", "Вращательное движение"), -1},
     {"Label21", K::Label, "GroupBox3", 16, 72, 99, 13, "F2=a1*cos(2*pi*t/a2)", -1},
-    {"GroupBox5", K::GroupBox, "Panel1", 8, 272, 169, 121, "Коэффициенты уравнений", 2},
+    {"GroupBox5", K::GroupBox, "Panel1", 8, 272, 169, 121,
+     QT_TRANSLATE_NOOP("cm::TForm1", "Коэффициенты уравнений"), 2},
     {"Label5", K::Label, "GroupBox5", 16, 23, 12, 13, "a1", -1},
     {"Label6", K::Label, "GroupBox5", 16, 47, 12, 13, "k1", -1},
     {"Label7", K::Label, "GroupBox5", 16, 71, 12, 13, "b1", -1},
@@ -57,22 +70,27 @@ constexpr ComponentSpec kComponents[] = {
     {"MaskEdit8", K::MaskedEdit, "GroupBox5", 100, 68, 29, 21, "2 ", 5},
     {"MaskEdit5", K::MaskedEdit, "GroupBox5", 36, 92, 29, 21, "0 ", 6},
 
-    {"GroupBox2", K::GroupBox, "Panel2", 8, 8, 102, 49, "Текушее время", 0},
+    {"GroupBox2", K::GroupBox, "Panel2", 8, 8, 102, 49,
+     QT_TRANSLATE_NOOP("cm::TForm1", "Текушее время"), 0},
     {"Label8", K::Label, "GroupBox2", 24, 19, 3, 13, "", -1},
-    {"GroupBox4", K::GroupBox, "Panel2", 8, 64, 177, 129, "Параметры", 1},
-    {"Label2", K::Label, "GroupBox4", 17, 20, 33, 13, "Альфа", -1},
-    {"Label3", K::Label, "GroupBox4", 17, 44, 24, 13, "Бета", -1},
-    {"Label4", K::Label, "GroupBox4", 17, 68, 26, 13, "Гама", -1},
-    {"Label1", K::Label, "GroupBox4", 17, 92, 25, 13, "Угол", -1},
-    {"Label22", K::Label, "GroupBox4", 97, 20, 36, 13, "Бета(p)", -1},
-    {"Label23", K::Label, "GroupBox4", 89, 44, 38, 13, "Гама(p)", -1},
+    {"GroupBox4", K::GroupBox, "Panel2", 8, 64, 177, 129,
+     QT_TRANSLATE_NOOP("cm::TForm1", "Параметры"), 1},
+    {"Label2", K::Label, "GroupBox4", 17, 20, 33, 13, QT_TRANSLATE_NOOP("cm::TForm1", "Альфа"), -1},
+    {"Label3", K::Label, "GroupBox4", 17, 44, 24, 13, QT_TRANSLATE_NOOP("cm::TForm1", "Бета"), -1},
+    {"Label4", K::Label, "GroupBox4", 17, 68, 26, 13, QT_TRANSLATE_NOOP("cm::TForm1", "Гама"), -1},
+    {"Label1", K::Label, "GroupBox4", 17, 92, 25, 13, QT_TRANSLATE_NOOP("cm::TForm1", "Угол"), -1},
+    {"Label22", K::Label, "GroupBox4", 97, 20, 36, 13, QT_TRANSLATE_NOOP("cm::TForm1", "Бета(p)"),
+     -1},
+    {"Label23", K::Label, "GroupBox4", 89, 44, 38, 13, QT_TRANSLATE_NOOP("cm::TForm1", "Гама(p)"),
+     -1},
     {"Edit4", K::MaskedEdit, "GroupBox4", 52, 68, 35, 21, " 1", 0},
     {"Edit3", K::MaskedEdit, "GroupBox4", 52, 44, 35, 21, ",2", 1},
     {"Edit2", K::MaskedEdit, "GroupBox4", 52, 20, 34, 21, " 0", 2},
     {"Edit1", K::Edit, "GroupBox4", 53, 88, 36, 21, "30", 3},
     {"Edit6", K::Edit, "GroupBox4", 133, 16, 36, 21, "0", 4},
     {"MaskEdit9", K::MaskedEdit, "GroupBox4", 132, 44, 35, 21, " 1", 5},
-    {"GroupBox6", K::GroupBox, "Panel2", 8, 200, 177, 81, "Координаты точки", 2},
+    {"GroupBox6", K::GroupBox, "Panel2", 8, 200, 177, 81,
+     QT_TRANSLATE_NOOP("cm::TForm1", "Координаты точки"), 2},
     {"Label15", K::Label, "GroupBox6", 24, 24, 38, 13, "Label15", -1},
     {"Label16", K::Label, "GroupBox6", 24, 40, 38, 13, "Label16", -1},
     {"Label19", K::Label, "GroupBox6", 24, 56, 38, 13, "Label19", -1},
@@ -173,7 +191,9 @@ void BuildLayout(QWidget* client, double scale) {
     std::map<std::string, std::vector<std::pair<int, QWidget*>>> tabs;
     for (const ComponentSpec& c : kComponents) {
         QWidget* parent = c.parent ? byName.at(c.parent) : client;
-        const QString text = QString::fromUtf8(c.text);
+        const bool caption = c.kind == K::GroupBox || c.kind == K::Button || c.kind == K::Label;
+        const QString text =
+            caption ? QCoreApplication::translate("cm::TForm1", c.text) : QString::fromUtf8(c.text);
         QWidget* w = nullptr;
         switch (c.kind) {
         case K::Panel: {

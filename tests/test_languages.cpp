@@ -1,0 +1,203 @@
+// The interface language, as users meet it: each case starts the program's
+// own start-up (RunProgram, translators and all) in a child process with the
+// case's LANGUAGE / LC_* / LANG, and the child reports what its real window,
+// its menus, the analysis window and Qt's own widgets show. The Russian texts
+// are the source and the default; English is chosen by the first interface
+// language; the decimal separator follows the locale's numbers, not the
+// language; the conversion message is the same in every language.
+
+#include "study/analysis_window.h"
+#include "study/study_tools.h"
+#include "window/form1.h"
+
+#include "app/program.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+using namespace cm;
+
+namespace {
+
+constexpr const char* kChildFlag = "--report-interface";
+
+void Report(const char* key, const QString& value) {
+    std::printf("%s\t%s\n", key, value.toUtf8().constData());
+}
+
+// Reads the texts once the window is up, then makes the run fail on a field
+// that does not read as a number and reports the message it shows.
+void ReportInterface(TForm1& form) {
+    QTimer::singleShot(0, &form, [&form] {
+        Report("caption", form.windowTitle());
+        Report("stop", form.Button1->text());
+        Report("restart", form.Button2->text());
+        Report("panel", form.GroupBox1->title());
+        Report("gamma", form.Label4->text());
+        Report("menu", form.menuBar()->actions().value(0)->text());
+        form.Button1->click();
+        Report("paused", form.Button1->text());
+        form.Button1->click();
+
+        if (auto* tools = form.findChild<StudyTools*>()) {
+            tools->showAnalysis();
+            Report("analysis", tools->analysisWindow()->windowTitle());
+        }
+
+        // Qt's own texts: a plain field's context menu and a dialog's button.
+        QMenu* menu = form.Edit5->createStandardContextMenu();
+        for (QAction* a : menu->actions())
+            if (a->text().endsWith(QLatin1String("\tCtrl+C")))
+                Report("qtCopy", a->text().section(QLatin1Char('\t'), 0, 0));
+        delete menu;
+        QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+        Report("qtCancel", buttons.button(QDialogButtonBox::Cancel)->text());
+
+        Report("separator", QString::fromStdString(form.separator()));
+        form.errorReport().setPresenter([&form](const QString&, const QString& text) {
+            Report("error", text);
+            std::fflush(stdout);
+            QTimer::singleShot(0, &form, &QWidget::close);
+        });
+        form.Edit5->setText(QStringLiteral("abc"));
+    });
+}
+
+struct Child {
+    int exitCode = -1;
+    QByteArray errors;
+    std::map<QString, QString> report;
+};
+
+Child RunChild(const QStringList& environment) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : env.keys())
+        if (name == QLatin1String("LANG") || name == QLatin1String("LANGUAGE") ||
+            name.startsWith(QLatin1String("LC_")))
+            env.remove(name);
+    for (const QString& setting : environment)
+        env.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
+    Child child;
+    // LeakSanitizer's tracer now and then dies at exit after a clean run (see
+    // support/rerun_on_tracer_crash.sh); that failure alone is run again.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kChildFlag)});
+        if (!p.waitForFinished(120000)) {
+            p.kill();
+            p.waitForFinished();
+        }
+        child.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        child.errors = p.readAllStandardError();
+        child.report.clear();
+        for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+            const qsizetype tab = line.indexOf('\t');
+            if (tab > 0)
+                child.report[QString::fromUtf8(line.left(tab))] =
+                    QString::fromUtf8(line.mid(tab + 1));
+        }
+        const bool tracerDied =
+            child.errors.contains("LeakSanitizer has encountered a fatal error") &&
+            !child.errors.contains("detected memory leaks");
+        if (child.exitCode == 0 || !tracerDied) break;
+    }
+    return child;
+}
+
+} // namespace
+
+class TestLanguages : public QObject {
+    Q_OBJECT
+  private slots:
+    void interfaceLanguage_data() {
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("separator");
+
+        QTest::newRow("ru_RU") << QStringList{"LANG=ru_RU.UTF-8"} << false << ",";
+        QTest::newRow("en_US") << QStringList{"LANG=en_US.UTF-8"} << true << ".";
+        QTest::newRow("en_GB by LC_ALL")
+            << QStringList{"LANG=ru_RU.UTF-8", "LC_ALL=en_GB.UTF-8"} << true << ".";
+        // The language and the numbers are separate settings.
+        QTest::newRow("LANGUAGE=en, Russian numbers")
+            << QStringList{"LANGUAGE=en", "LANG=ru_RU.UTF-8"} << true << ",";
+        QTest::newRow("LC_MESSAGES=en, Russian numbers")
+            << QStringList{"LC_MESSAGES=en_US.UTF-8", "LANG=ru_RU.UTF-8"} << true << ",";
+        QTest::newRow("Russian first, then English")
+            << QStringList{"LANGUAGE=ru:en", "LANG=en_US.UTF-8"} << false << ".";
+        // No translation of its own: the source texts, not English.
+        QTest::newRow("de_DE") << QStringList{"LANG=de_DE.UTF-8"} << false << ",";
+        QTest::newRow("C") << QStringList{"LANG=C"} << false << ".";
+        QTest::newRow("POSIX") << QStringList{"LC_ALL=POSIX"} << false << ".";
+        QTest::newRow("nothing set") << QStringList{} << false << ".";
+    }
+
+    void interfaceLanguage() {
+        QFETCH(QStringList, environment);
+        QFETCH(bool, english);
+        QFETCH(QString, separator);
+
+        const Child child = RunChild(environment);
+        if (child.exitCode != 0) qWarning().noquote() << QString::fromLocal8Bit(child.errors);
+        QCOMPARE(child.exitCode, 0);
+        auto shown = [&](const char* key) {
+            const auto it = child.report.find(QString::fromLatin1(key));
+            return it == child.report.end() ? QStringLiteral("<not reported>") : it->second;
+        };
+
+        // The window's title is the layout's own, in every language.
+        QCOMPARE(shown("caption"), QStringLiteral("Form1"));
+        if (english) {
+            QCOMPARE(shown("stop"), QStringLiteral("Stop"));
+            QCOMPARE(shown("restart"), QStringLiteral("Restart"));
+            QCOMPARE(shown("panel"), QStringLiteral("Time"));
+            QCOMPARE(shown("gamma"), QStringLiteral("γ"));
+            QCOMPARE(shown("menu"), QStringLiteral("&File"));
+            QCOMPARE(shown("paused"), QStringLiteral("Start"));
+            QCOMPARE(shown("analysis"), QStringLiteral("Motion Analysis"));
+            QCOMPARE(shown("qtCopy"), QStringLiteral("&Copy"));
+            QCOMPARE(shown("qtCancel"), QStringLiteral("Cancel"));
+        } else {
+            QCOMPARE(shown("stop"), QStringLiteral("Остановить"));
+            QCOMPARE(shown("restart"), QStringLiteral("Запустить сначала"));
+            QCOMPARE(shown("panel"), QStringLiteral("Время"));
+            QCOMPARE(shown("gamma"), QStringLiteral("Гама"));
+            QCOMPARE(shown("menu"), QStringLiteral("&Файл"));
+            QCOMPARE(shown("paused"), QStringLiteral("Запустить"));
+            QCOMPARE(shown("analysis"), QStringLiteral("Анализ движения"));
+            // From Qt's own Russian catalogue.
+            QCOMPARE(shown("qtCopy"), QStringLiteral("&Копировать"));
+            QCOMPARE(shown("qtCancel"), QStringLiteral("Отмена"));
+        }
+        QCOMPARE(shown("separator"), separator);
+        QCOMPARE(shown("error"), QStringLiteral("'abc' is not a valid floating point value."));
+    }
+};
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], kChildFlag) == 0) {
+        char* args[] = {argv[0], nullptr};
+        int count = 1;
+        return RunProgram(count, args, ReportInterface);
+    }
+    QCoreApplication app(argc, argv);
+    TestLanguages test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_languages.moc"

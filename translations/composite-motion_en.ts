@@ -1,0 +1,378 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="ru_RU">
+<context>
+    <name>cm::AnalysisWindow</name>
+    <message>
+        <source>Положение точки</source>
+        <translation>Position of the point</translation>
+    </message>
+    <message>
+        <source>Относительная скорость</source>
+        <translation>Relative velocity</translation>
+    </message>
+    <message>
+        <source>Переносная скорость</source>
+        <translation>Transport velocity</translation>
+    </message>
+    <message>
+        <source>Абсолютная скорость</source>
+        <translation>Absolute velocity</translation>
+    </message>
+    <message>
+        <source>Относительное касательное ускорение</source>
+        <translation>Relative tangential acceleration</translation>
+    </message>
+    <message>
+        <source>Относительное нормальное ускорение</source>
+        <translation>Relative normal acceleration</translation>
+    </message>
+    <message>
+        <source>Переносное ускорение</source>
+        <translation>Transport acceleration</translation>
+    </message>
+    <message>
+        <source>Кориолисово ускорение</source>
+        <translation>Coriolis acceleration</translation>
+    </message>
+    <message>
+        <source>Абсолютное ускорение</source>
+        <translation>Absolute acceleration</translation>
+    </message>
+    <message>
+        <source>модуль</source>
+        <translation>magnitude</translation>
+    </message>
+    <message>
+        <source>Анализ движения</source>
+        <translation>Motion Analysis</translation>
+    </message>
+    <message>
+        <source>Координаты точки</source>
+        <translation>Coordinates of the point</translation>
+    </message>
+    <message>
+        <source>Скорость точки</source>
+        <translation>Speed of the point</translation>
+    </message>
+    <message>
+        <source>Кориолисово ускорение равно нулю: переносное движение тележки поступательное, его угловая скорость равна нулю.</source>
+        <translation>The Coriolis acceleration is zero: the transport motion of the cart is a translation, so its angular velocity is zero.</translation>
+    </message>
+    <message>
+        <source>Экспорт в CSV…</source>
+        <translation>Export to CSV…</translation>
+    </message>
+    <message>
+        <source>|v| абсолютная</source>
+        <translation>|v| absolute</translation>
+    </message>
+    <message>
+        <source>|vr| относительная</source>
+        <translation>|vr| relative</translation>
+    </message>
+    <message>
+        <source>|ve| переносная</source>
+        <translation>|ve| transport</translation>
+    </message>
+</context>
+<context>
+    <name>cm::MaskedEdit</name>
+    <message>
+        <source>Вырезать</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>Копировать</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Вставить</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>Удалить</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Выделить всё</source>
+        <translation>Select All</translation>
+    </message>
+</context>
+<context>
+    <name>cm::StudyTools</name>
+    <message>
+        <source>Траектория точки (абсолютная)</source>
+        <translation>Path of the Point (Absolute)</translation>
+    </message>
+    <message>
+        <source>траектория абсолютная</source>
+        <translation>absolute path</translation>
+    </message>
+    <message>
+        <source>Траектория в системе тележки (относительная)</source>
+        <translation>Path in the Cart’s Frame (Relative)</translation>
+    </message>
+    <message>
+        <source>траектория относит.</source>
+        <translation>relative path</translation>
+    </message>
+    <message>
+        <source>Скорость относительная</source>
+        <translation>Relative Velocity</translation>
+    </message>
+    <message>
+        <source>vr — относительная</source>
+        <translation>vr — relative</translation>
+    </message>
+    <message>
+        <source>Скорость переносная</source>
+        <translation>Transport Velocity</translation>
+    </message>
+    <message>
+        <source>ve — переносная</source>
+        <translation>ve — transport</translation>
+    </message>
+    <message>
+        <source>Скорость абсолютная</source>
+        <translation>Absolute Velocity</translation>
+    </message>
+    <message>
+        <source>v — абсолютная</source>
+        <translation>v — absolute</translation>
+    </message>
+    <message>
+        <source>Ускорение относительное</source>
+        <translation>Relative Acceleration</translation>
+    </message>
+    <message>
+        <source>ar — относительное</source>
+        <translation>ar — relative</translation>
+    </message>
+    <message>
+        <source>Ускорение переносное</source>
+        <translation>Transport Acceleration</translation>
+    </message>
+    <message>
+        <source>ae — переносное</source>
+        <translation>ae — transport</translation>
+    </message>
+    <message>
+        <source>Ускорение абсолютное</source>
+        <translation>Absolute Acceleration</translation>
+    </message>
+    <message>
+        <source>a — абсолютное</source>
+        <translation>a — absolute</translation>
+    </message>
+    <message>
+        <source>&amp;Файл</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>Сохранить снимок экрана…</source>
+        <translation>Save Screenshot…</translation>
+    </message>
+    <message>
+        <source>Сохранить снимок экрана</source>
+        <translation>Save Screenshot</translation>
+    </message>
+    <message>
+        <source>Изображения PNG (*.png)</source>
+        <translation>PNG images (*.png)</translation>
+    </message>
+    <message>
+        <source>Экспорт данных в CSV…</source>
+        <translation>Export Data to CSV…</translation>
+    </message>
+    <message>
+        <source>Экспорт данных</source>
+        <translation>Export Data</translation>
+    </message>
+    <message>
+        <source>Таблицы CSV (*.csv)</source>
+        <translation>CSV tables (*.csv)</translation>
+    </message>
+    <message>
+        <source>Выход</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>&amp;Вид</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>Положение камеры</source>
+        <translation>Camera Position</translation>
+    </message>
+    <message>
+        <source>Вдоль оси диска (x)</source>
+        <translation>Along the Disk’s Axis (x)</translation>
+    </message>
+    <message>
+        <source>Сбоку (y)</source>
+        <translation>From the Side (y)</translation>
+    </message>
+    <message>
+        <source>Сверху</source>
+        <translation>From Above</translation>
+    </message>
+    <message>
+        <source>Изометрия</source>
+        <translation>Isometric</translation>
+    </message>
+    <message>
+        <source>Исходный вид</source>
+        <translation>Initial View</translation>
+    </message>
+    <message>
+        <source>Векторы скоростей</source>
+        <translation>Velocity Vectors</translation>
+    </message>
+    <message>
+        <source>Векторы ускорений</source>
+        <translation>Acceleration Vectors</translation>
+    </message>
+    <message>
+        <source>&amp;Анализ</source>
+        <translation>&amp;Analysis</translation>
+    </message>
+    <message>
+        <source>Анализ движения…</source>
+        <translation>Motion Analysis…</translation>
+    </message>
+    <message>
+        <source>&amp;Справка</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>Сочетания клавиш…</source>
+        <translation>Keyboard Shortcuts…</translation>
+    </message>
+    <message>
+        <source>О программе…</source>
+        <translation>About…</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить снимок в файл «%1».</source>
+        <translation>Could not save the screenshot to “%1”.</translation>
+    </message>
+    <message>
+        <source>Не удалось записать данные: %1</source>
+        <translation>Could not write the data: %1</translation>
+    </message>
+    <message>
+        <source>Сочетания клавиш</source>
+        <translation>Keyboard Shortcuts</translation>
+    </message>
+    <message>
+        <source>Пробел — остановить или запустить
+Ctrl+R — запустить сначала
+F1 — эта справка
+Ctrl+S — сохранить снимок экрана
+Ctrl+Q — выход
+
+Перетаскивание мышью над сценой поворачивает камеру, колесо мыши приближает и удаляет.
+Пока курсор в поле ввода, пробел вводит символ в поле.</source>
+        <translation>Space — pause or resume
+Ctrl+R — restart from the beginning
+F1 — this help
+Ctrl+S — save a screenshot
+Ctrl+Q — quit
+
+Dragging the mouse over the scene turns the camera; the mouse wheel zooms in and out.
+While the cursor is in a text field, Space types into the field.</translation>
+    </message>
+    <message>
+        <source>О программе</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Сложное движение точки: тележка движется поступательно по закону F1, диск на ней вращается по закону F2.
+
+Абсолютное движение точки складывается из переносного (движение тележки) и относительного (вращение вокруг оси диска).</source>
+        <translation>Composite motion of a point: a cart moves in translation by the law F1, and a disk on it turns by the law F2.
+
+The absolute motion of the point is made up of the transport motion (the motion of the cart) and the relative motion (the turning about the disk’s axis).</translation>
+    </message>
+</context>
+<context>
+    <name>cm::TForm1</name>
+    <message>
+        <source>Запустить</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Остановить</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Время</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Длительность</source>
+        <translation>Duration</translation>
+    </message>
+    <message>
+        <source>Дельта t</source>
+        <translation>Delta t</translation>
+    </message>
+    <message>
+        <source>Запустить сначала</source>
+        <translation>Restart</translation>
+    </message>
+    <message>
+        <source>Уравнения движения</source>
+        <translation>Equations of motion</translation>
+    </message>
+    <message>
+        <source>Поступательное движение</source>
+        <translation>Translational motion</translation>
+    </message>
+    <message>
+        <source>Вращательное движение</source>
+        <translation>Rotational motion</translation>
+    </message>
+    <message>
+        <source>Коэффициенты уравнений</source>
+        <translation>Equation coefficients</translation>
+    </message>
+    <message>
+        <source>Текушее время</source>
+        <translation>Current time</translation>
+    </message>
+    <message>
+        <source>Параметры</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>Альфа</source>
+        <translation>α</translation>
+    </message>
+    <message>
+        <source>Бета</source>
+        <translation>β</translation>
+    </message>
+    <message>
+        <source>Гама</source>
+        <translation>γ</translation>
+    </message>
+    <message>
+        <source>Угол</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>Бета(p)</source>
+        <translation>β(p)</translation>
+    </message>
+    <message>
+        <source>Гама(p)</source>
+        <translation>γ(p)</translation>
+    </message>
+    <message>
+        <source>Координаты точки</source>
+        <translation>Point coordinates</translation>
+    </message>
+</context>
+</TS>
