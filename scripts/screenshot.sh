@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of the running program under its own Xvfb:
 # docs/screenshot.png at the design size and docs/screenshot-maximised.png at
-# 1920x1080. Builds the program first if needed.
+# 1920x1080, the teaching tools, and docs/screenshot-english.png of the English
+# interface. Builds the program first if needed.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 cm_install_missing "${CM_PACKAGES[@]}" imagemagick xdotool x11-utils
@@ -9,6 +10,8 @@ cm_build "$CM_ROOT/build" Release -DCM_BUILD_TESTS=OFF
 unset DISPLAY
 cm_ensure_display
 mkdir -p "$CM_ROOT/docs"
+# The Russian interface, whatever the language of the session running this.
+export LANGUAGE=ru
 
 "$CM_ROOT/build/composite-motion" &
 pid=$!
@@ -49,3 +52,23 @@ shoot "$win" "$CM_ROOT/docs/screenshot-vectors.png"
 if [ -n "$analysis" ]; then
   CM_SHOT_DELAY=0.5 shoot "$analysis" "$CM_ROOT/docs/screenshot-analysis.png"
 fi
+
+# The English interface: the teaching tools and the analysis window side by side.
+kill $pid 2>/dev/null || true
+wait $pid 2>/dev/null || true
+LANGUAGE=en LANG=en_US.UTF-8 "$CM_ROOT/build/bench/composite-motion-measured" --study --quit-at 60 &
+pid=$!
+win=""
+for _ in $(seq 50); do
+  win=$(xdotool search --name '^Form1$' 2>/dev/null | head -n 1) && [ -n "$win" ] && break
+  sleep 0.1
+done
+sleep 4
+xdotool windowmove "$win" 0 0
+analysis=$(xdotool search --name '^Motion Analysis$' 2>/dev/null | head -n 1)
+[ -n "$analysis" ] || { echo "the English analysis window did not appear" >&2; exit 1; }
+eval "$(xdotool getwindowgeometry --shell "$win")"
+xdotool windowmove "$analysis" 840 0 windowsize "$analysis" 1060 "$HEIGHT"
+sleep "${CM_SHOT_DELAY:-2.5}"
+import -window root -crop "1900x${HEIGHT}+0+0" +repage "$CM_ROOT/docs/screenshot-english.png"
+echo "wrote $CM_ROOT/docs/screenshot-english.png (1900x${HEIGHT})"
