@@ -57,7 +57,7 @@ for my $file (@sources) {
     $code =~ s{//[^\n]*|/\*.*?\*/}{ (my $c = $&) =~ s/[^\n]//g; $c }gse;
     while ($code =~ m{\x27(?:[^\x27\\\n]|\\.)*\x27|((?:"(?:[^"\\\n]|\\.)*"\s*)+)}g) {
         my ($run, $start) = ($1, $-[0]);
-        next unless defined $run && $run =~ /\p{Cyrillic}/;
+        next unless defined $run && $run =~ /[\x{0400}-\x{04FF}]/;
         my $before = substr($code, 0, $start);
         next if $before =~ $marker;
         my $line = 1 + ($before =~ tr/\n//);
