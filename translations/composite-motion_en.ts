@@ -75,6 +75,45 @@
         <source>|ve| переносная</source>
         <translation>|ve| transport</translation>
     </message>
+    <message>
+        <source>Копировать значения</source>
+        <translation>Copy Values</translation>
+    </message>
+    <message>
+        <source>Значения в момент t = %1 с</source>
+        <translation>Values at t = %1 s</translation>
+    </message>
+</context>
+<context>
+    <name>cm::InstantTools</name>
+    <message>
+        <source>&amp;Время</source>
+        <translation>&amp;Time</translation>
+    </message>
+    <message>
+        <source>Шаг вперёд</source>
+        <translation>Step Forward</translation>
+    </message>
+    <message>
+        <source>Шаг назад</source>
+        <translation>Step Back</translation>
+    </message>
+    <message>
+        <source>Перейти к моменту…</source>
+        <translation>Go to Moment…</translation>
+    </message>
+    <message>
+        <source>Перейти к моменту</source>
+        <translation>Go to Moment</translation>
+    </message>
+    <message>
+        <source>Время t, с:</source>
+        <translation>Time t, s:</translation>
+    </message>
+    <message>
+        <source>Момент времени должен быть конечным неотрицательным числом секунд: «%1»</source>
+        <translation>The moment must be a finite, non-negative number of seconds: “%1”</translation>
+    </message>
 </context>
 <context>
     <name>cm::MaskedEdit</name>
@@ -97,6 +136,14 @@
     <message>
         <source>Выделить всё</source>
         <translation>Select All</translation>
+    </message>
+    <message>
+        <source>Отменить</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Повторить</source>
+        <translation>Redo</translation>
     </message>
 </context>
 <context>
@@ -186,14 +233,6 @@
         <translation>Export Data to CSV…</translation>
     </message>
     <message>
-        <source>Экспорт данных</source>
-        <translation>Export Data</translation>
-    </message>
-    <message>
-        <source>Таблицы CSV (*.csv)</source>
-        <translation>CSV tables (*.csv)</translation>
-    </message>
-    <message>
         <source>Выход</source>
         <translation>Quit</translation>
     </message>
@@ -266,24 +305,6 @@
         <translation>Keyboard Shortcuts</translation>
     </message>
     <message>
-        <source>Пробел — остановить или запустить
-Ctrl+R — запустить сначала
-F1 — эта справка
-Ctrl+S — сохранить снимок экрана
-Ctrl+Q — выход
-
-Перетаскивание мышью над сценой поворачивает камеру, колесо мыши приближает и удаляет.
-Пока курсор в поле ввода, пробел вводит символ в поле.</source>
-        <translation>Space — pause or resume
-Ctrl+R — restart from the beginning
-F1 — this help
-Ctrl+S — save a screenshot
-Ctrl+Q — quit
-
-Dragging the mouse over the scene turns the camera; the mouse wheel zooms in and out.
-While the cursor is in a text field, Space types into the field.</translation>
-    </message>
-    <message>
         <source>О программе</source>
         <translation>About</translation>
     </message>
@@ -294,6 +315,40 @@ While the cursor is in a text field, Space types into the field.</translation>
         <translation>Composite motion of a point: a cart moves in translation by the law F1, and a disk on it turns by the law F2.
 
 The absolute motion of the point is made up of the transport motion (the motion of the cart) and the relative motion (the turning about the disk’s axis).</translation>
+    </message>
+    <message>
+        <source>CSV: десятичная точка, через запятую (*.csv)</source>
+        <translation>CSV: decimal point, comma-separated (*.csv)</translation>
+    </message>
+    <message>
+        <source>CSV для русских таблиц: десятичная запятая, через точку с запятой (*.csv)</source>
+        <translation>CSV for Russian spreadsheets: decimal comma, semicolon-separated (*.csv)</translation>
+    </message>
+    <message>
+        <source>Экспорт данных: весь прогон, до %L1 шагов (%L2 ч при шаге 0,025 с)</source>
+        <translation>Export Data: the whole run, up to %L1 steps (%L2 h at a step of 0.025 s)</translation>
+    </message>
+    <message>
+        <source>Пробел — остановить или запустить
+Ctrl+R — запустить сначала
+→ и ← — шаг вперёд и назад, пока остановлено
+Ctrl+G — перейти к моменту времени
+F1 — эта справка
+Ctrl+S — сохранить снимок экрана
+Ctrl+Q — выход
+
+Перетаскивание мышью над сценой поворачивает камеру, колесо мыши приближает и удаляет.
+Пока курсор в поле ввода, пробел вводит символ в поле.</source>
+        <translation>Space — pause or resume
+Ctrl+R — restart from the beginning
+→ and ← — step forward and back while paused
+Ctrl+G — go to a moment in time
+F1 — this help
+Ctrl+S — save a screenshot
+Ctrl+Q — quit
+
+Dragging the mouse over the scene turns the camera; the mouse wheel zooms in and out.
+While the cursor is in a text field, Space types into the field.</translation>
     </message>
 </context>
 <context>
