@@ -28,7 +28,7 @@ set(CPACK_PACKAGE_CONTACT "${CM_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "3D animation of the composite motion of a point")
 # Debian wants the long description wrapped; CPack indents each line.
 set(CPACK_PACKAGE_DESCRIPTION
-    "A teaching aid for theoretical mechanics, with a Russian interface.\n\
+    "A teaching aid for theoretical mechanics, in Russian and in English.\n\
 A cart travels by a translational law while a disk on a frame on the cart\n\
 turns by a rotational law; a point fixed on the disk is tracked and its\n\
 coordinates are shown. The laws' coefficients and the point can be edited\n\
