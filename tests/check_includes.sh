@@ -14,7 +14,11 @@ declare -A may=(
 )
 bad=0
 checked=0
+# No process substitution: a minimal system may lack /dev/fd.
+found="$(mktemp)"
+trap 'rm -f "$found"' EXIT
 for folder in "${!may[@]}"; do
+  (cd "$root" && grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$folder"/*.h "$folder"/*.cpp || true) >"$found"
   while IFS= read -r line; do
     [ -z "$line" ] && continue
     file="${line%%:*}"
@@ -34,7 +38,7 @@ for folder in "${!may[@]}"; do
       echo "$file: no such file: $target"
       bad=1
     fi
-  done < <(cd "$root" && grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$folder"/*.h "$folder"/*.cpp || true)
+  done <"$found"
 done
 [ "$checked" -gt 0 ] || { echo "no includes found under $root"; exit 1; }
 echo "$checked includes checked"
