@@ -105,15 +105,21 @@ constexpr BuddySpec kBuddies[] = {
 };
 
 const QColor kSkyBlue(166, 202, 240);
+// The text colour the layout was drawn with. The panels keep their own sky
+// blue under any theme, so their captions keep the dark text that reads on it
+// rather than a dark theme's light one; fields and buttons keep the theme's
+// own pairs of colours, which read on each other.
+const QColor kPanelText(0, 0, 0);
 // A caption a few pixels wider than the layout allows would run under the
 // field beside it and lose its last letter; tightening its letter spacing a
 // little keeps the whole caption readable in its place.
-void FitCaption(QLabel* label, int designWidth) {
+// The tolerances grow with the layout's scale.
+void FitCaption(QLabel* label, int designWidth, double scale) {
     const QString text = label->text();
     const int natural = QFontMetrics(label->font()).horizontalAdvance(text);
     const int excess = natural - designWidth;
-    if (excess <= 2 || text.size() < 2) return;
-    const qreal perGap = std::max<qreal>(-0.6, -qreal(excess) / qreal(text.size() - 1));
+    if (excess <= 2 * scale || text.size() < 2) return;
+    const qreal perGap = std::max<qreal>(-0.6 * scale, -qreal(excess) / qreal(text.size() - 1));
     QFont f = label->font();
     f.setLetterSpacing(QFont::AbsoluteSpacing, perGap);
     label->setFont(f);
@@ -142,16 +148,25 @@ QFont NarrowestFace(QFont font) {
 }
 } // namespace
 
-QFont InterfaceFont() {
-    QFont font = QGuiApplication::font();
-    font.setStyleHint(QFont::SansSerif);
-    font = NarrowestFace(font);
-    // Pixel sizes are independent of the screen's dpi, so this finds the size
-    // that gives 13 px at 96 dpi; it is then set in points so that a screen
-    // with another dpi gets a proportionally larger font and layout.
-    // Heights grow with the pixel size; start from a guess scaled from one
-    // large probe and step to the largest size that still fits, so only a few
-    // font engines are loaded at start-up.
+namespace {
+// The interface font's size when the desktop names none; the layout's text
+// height of 13 px belongs to this size, and a desktop that asks for a larger
+// or smaller font gets the layout's font in the same ratio.
+constexpr qreal kDesktopDefaultPointSize = 9;
+
+qreal DesktopSizeRatio(const QFont& desktop) {
+    qreal points = desktop.pointSizeF();
+    if (points <= 0) points = QFontInfo(desktop).pointSizeF(); // a desktop font given in pixels
+    return points > 0 ? points / kDesktopDefaultPointSize : 1.0;
+}
+} // namespace
+
+namespace {
+// The pixel size at which `font` has the layout's text height of 13 px.
+// Heights grow with the pixel size; start from a guess scaled from one large
+// probe and step to the largest size that still fits, so only a few font
+// engines are loaded at start-up.
+int DesignPixelSize(const QFont& font) {
     auto heightAt = [&font](int px) {
         QFont probe = font;
         probe.setPixelSize(px);
@@ -162,13 +177,31 @@ QFont InterfaceFont() {
         --best;
     while (best < 32 && heightAt(best + 1) <= kDesignTextHeight)
         ++best;
-    font.setPointSizeF(best * 72.0 / 96.0);
+    return best;
+}
+} // namespace
+
+QFont InterfaceFont() {
+    const QFont desktop = QGuiApplication::font();
+    QFont font = desktop;
+    font.setStyleHint(QFont::SansSerif);
+    font = NarrowestFace(font);
+    // Pixel sizes are independent of the screen's dpi, so this finds the size
+    // that gives 13 px at 96 dpi; it is then set in points so that a screen
+    // with another dpi gets a proportionally larger font and layout.
+    font.setPointSizeF(DesignPixelSize(font) * 72.0 / 96.0 * DesktopSizeRatio(desktop));
     return font;
 }
 
 double LayoutScale(const QFont& font) {
-    const int h = QFontMetrics(font).height();
-    return h > kDesignTextHeight ? static_cast<double>(h) / kDesignTextHeight : 1.0;
+    // Measured against the same face at the size of the design's 13 px, and
+    // without rounding: rounded heights grow in steps, the captions' widths
+    // grow smoothly, and a layout scaled by the steps would fall behind its
+    // captions by up to a twelfth.
+    QFont design = font;
+    design.setPixelSize(DesignPixelSize(font));
+    const qreal ratio = QFontMetricsF(font).height() / QFontMetricsF(design).height();
+    return ratio > 1 + 1e-9 ? ratio : 1.0;
 }
 
 int Scaled(int designPixels, double scale) {
@@ -202,6 +235,7 @@ void BuildLayout(QWidget* client, double scale) {
             panel->setAutoFillBackground(true);
             QPalette pal = panel->palette();
             pal.setColor(QPalette::Window, kSkyBlue);
+            pal.setColor(QPalette::WindowText, kPanelText);
             panel->setPalette(pal);
             w = panel;
             break;
@@ -233,7 +267,7 @@ void BuildLayout(QWidget* client, double scale) {
         w->setObjectName(QString::fromUtf8(c.name));
         w->move(Scaled(c.left, scale), Scaled(c.top, scale));
         if (c.kind == K::Label) {
-            FitCaption(static_cast<QLabel*>(w), Scaled(c.width, scale));
+            FitCaption(static_cast<QLabel*>(w), Scaled(c.width, scale), scale);
             w->adjustSize();
         } else {
             w->resize(Scaled(c.width, scale), Scaled(c.height, scale));

@@ -36,7 +36,9 @@ inline constexpr int kDesignClientWidth = 822;
 inline constexpr int kDesignClientHeight = 739;
 inline constexpr int kDesignTextHeight = 13;
 
-// The desktop's default sans at the size whose text height is 13 px at 96 dpi.
+// The desktop's sans: at the desktop's default size, the size whose text height
+// is 13 px at 96 dpi; at any other size the desktop asks for, that size in the
+// same ratio, so the layout scales with it.
 QFont InterfaceFont();
 // The ratio by which the layout is scaled: real text height of `font` over 13.
 double LayoutScale(const QFont& font);
