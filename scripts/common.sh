@@ -10,6 +10,7 @@ CM_PACKAGES=(
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
   xvfb xauth
+  openbox x11-utils xdotool
   fonts-dejavu-core fonts-dejavu-extra
   desktop-file-utils dpkg-dev
 )

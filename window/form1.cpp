@@ -6,6 +6,8 @@
 #include "render/scene_surface.h"
 #include "window/layout.h"
 #include "window/masked_edit.h"
+#include "window/panel_scroller.h"
+#include "window/screen_fit.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -67,6 +69,8 @@ TForm1::TForm1(Options options) : separator_(std::move(options.separator)) {
     BuildLayout(client_, layoutScale_);
     bindComponents();
     localiseDefaultTexts();
+    leftScroll_ = new PanelScroller(Panel1);
+    rightScroll_ = new PanelScroller(Panel2);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -85,6 +89,8 @@ TForm1::TForm1(Options options) : separator_(std::move(options.separator)) {
     // The client area takes its size now, before the window is shown.
     layout()->activate();
     layoutClient();
+    // The layout's size may be more than a small or scaled screen holds.
+    new ScreenFit(this);
 
     handle([this] { FormCreate(); });
     created_ = true;
@@ -196,8 +202,8 @@ int TForm1::ClientHeight() const {
 void TForm1::layoutClient() {
     const int w = ClientWidth();
     const int h = ClientHeight();
-    const int left = Panel1->width();
-    const int right = Panel2->width();
+    const int left = leftScroll_->widthFor(h);
+    const int right = rightScroll_->widthFor(h);
     Panel1->setGeometry(0, 0, left, h);
     Panel2->setGeometry(w - right, 0, right, h);
     if (sceneContainer_) {

@@ -28,6 +28,7 @@ namespace cm {
 
 class GlApi;
 class MaskedEdit;
+class PanelScroller;
 class SceneSurface;
 
 // The model's variables: they live as long as the window and start at zero.
@@ -184,6 +185,8 @@ class TForm1 : public QMainWindow {
     void handle(const std::function<void()>& handler) { report_->dispatch(handler); }
 
     QWidget* client_ = nullptr;
+    PanelScroller* leftScroll_ = nullptr;
+    PanelScroller* rightScroll_ = nullptr;
     SceneSurface* surface_ = nullptr;
     QWidget* sceneContainer_ = nullptr;
     std::unique_ptr<ErrorReport> report_;

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Runs a command on a desktop of its own: an Xvfb screen of the given size and
+# openbox as its window manager, keeping a strip at the top free as a
+# desktop's top bar does (openbox then advertises the rest as the work area,
+# _NET_WORKAREA, which Qt reports as the screen's available geometry).
+#   on_desktop.sh WIDTHxHEIGHT TOP_BAR_PIXELS command [arguments...]
+# The command sees CM_DESKTOP_TOP_BAR; the exit status is the command's.
+set -euo pipefail
+size="$1" bar="$2"
+shift 2
+dir="$(mktemp -d)"
+xvfb="" wm=""
+cleanup() {
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+
+cat >"$dir/rc.xml" <<XML
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <margins><top>$bar</top><bottom>0</bottom><left>0</left><right>0</right></margins>
+  <desktops><number>1</number></desktops>
+</openbox_config>
+XML
+
+mkfifo "$dir/display"
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
+xvfb=$!
+read -r -t 30 num <"$dir/display" || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$num"
+
+# Openbox writes its session files under the home folders; keep them here.
+HOME="$dir" XDG_CONFIG_HOME="$dir" XDG_CACHE_HOME="$dir" \
+  openbox --config-file "$dir/rc.xml" --sm-disable >"$dir/openbox.log" 2>&1 &
+wm=$!
+for _ in $(seq 100); do
+  if xprop -root _NET_WORKAREA 2>/dev/null | grep -q "= 0, $bar,"; then break; fi
+  sleep 0.1
+done
+xprop -root _NET_WORKAREA | grep -q "= 0, $bar," || {
+  echo "openbox did not take the screen" >&2
+  cat "$dir/openbox.log" >&2
+  exit 1
+}
+
+export CM_DESKTOP_TOP_BAR="$bar"
+set +e
+"$@"
+status=$?
+exit "$status"
