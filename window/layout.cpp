@@ -112,8 +112,8 @@ const QColor kSkyBlue(166, 202, 240);
 const QColor kPanelText(0, 0, 0);
 // A caption a few pixels wider than the layout allows would run under the
 // field beside it and lose its last letter; tightening its letter spacing a
-// little keeps the whole caption readable in its place.
-// The tolerances grow with the layout's scale.
+// little keeps the whole caption readable in its place. How much is allowed
+// grows with the layout's scale.
 void FitCaption(QLabel* label, int designWidth, double scale) {
     const QString text = label->text();
     const int natural = QFontMetrics(label->font()).horizontalAdvance(text);
@@ -159,9 +159,7 @@ qreal DesktopSizeRatio(const QFont& desktop) {
     if (points <= 0) points = QFontInfo(desktop).pointSizeF(); // a desktop font given in pixels
     return points > 0 ? points / kDesktopDefaultPointSize : 1.0;
 }
-} // namespace
 
-namespace {
 // The pixel size at which `font` has the layout's text height of 13 px.
 // Heights grow with the pixel size; start from a guess scaled from one large
 // probe and step to the largest size that still fits, so only a few font

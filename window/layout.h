@@ -40,7 +40,8 @@ inline constexpr int kDesignTextHeight = 13;
 // is 13 px at 96 dpi; at any other size the desktop asks for, that size in the
 // same ratio, so the layout scales with it.
 QFont InterfaceFont();
-// The ratio by which the layout is scaled: real text height of `font` over 13.
+// The ratio by which the layout is scaled: the text height of `font` over that
+// of its face at the size of the design's 13 px (1 when it is not larger).
 double LayoutScale(const QFont& font);
 int Scaled(int designPixels, double scale);
 

@@ -23,6 +23,9 @@ PanelScroller::PanelScroller(QFrame* panel)
 
     bar_ = new QScrollBar(Qt::Vertical, panel);
     bar_->setFocusPolicy(Qt::NoFocus);
+    // Its own menu (scroll here, top, bottom) would hold the window in a
+    // nested loop for a few positions the wheel and the bar reach anyway.
+    bar_->setContextMenuPolicy(Qt::NoContextMenu);
     bar_->hide();
     connect(bar_, &QScrollBar::valueChanged, this, &PanelScroller::scrollTo);
     panel->installEventFilter(this);
