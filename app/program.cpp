@@ -8,6 +8,8 @@
 #include "window/form1.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QIcon>
 
 #include <clocale>
@@ -15,6 +17,102 @@
 #include <cstdlib>
 
 namespace cm {
+
+namespace {
+
+// The context the command line's texts are translated in.
+struct CommandLineText {
+    Q_DECLARE_TR_FUNCTIONS(CommandLine)
+};
+
+void Print(std::FILE* to, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), to);
+    std::fflush(to);
+}
+
+// What the toolkit reads from the command line of every program built on it;
+// they are passed on to it as they came.
+const char kToolkitOptionsWithValue[] = "platform platformpluginpath platformtheme plugin "
+                                        "qwindowgeometry qwindowicon qwindowtitle display "
+                                        "geometry title icon name style stylesheet session";
+const char kToolkitSwitches[] = "reverse widgetcount nograb dograb sync";
+
+} // namespace
+
+CommandLine ReadCommandLine(int argc, char** argv, std::FILE* out, std::FILE* err) {
+    const QString program = QStringLiteral("composite-motion");
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    if (args.isEmpty()) args << program;
+
+    QCommandLineParser parser;
+    // The toolkit's options are single words after one dash ("-platform").
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
+    parser.addOption(help);
+    parser.addOption(version);
+    for (const QString& name : QString::fromLatin1(kToolkitOptionsWithValue).split(' '))
+        parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("value")));
+    for (const QString& name : QString::fromLatin1(kToolkitSwitches).split(' '))
+        parser.addOption(QCommandLineOption(name));
+
+    CommandLine line;
+    const auto refuse = [&](const QString& why) {
+        Print(err, program + QStringLiteral(": ") + why + QLatin1Char('\n') +
+                       CommandLineText::tr("Справка о параметрах: %1 --help").arg(program) +
+                       QLatin1Char('\n'));
+        line.exitCode = 2;
+        return line;
+    };
+    if (!parser.parse(args)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty()) {
+            // The name as it was typed, with its dashes and without a value.
+            QString typed = unknown.first();
+            for (const QString& a : args.mid(1)) {
+                const QString word = a.section(QLatin1Char('='), 0, 0);
+                if (word == QLatin1Char('-') + typed || word == QStringLiteral("--") + typed) {
+                    typed = word;
+                    break;
+                }
+            }
+            return refuse(CommandLineText::tr("неизвестный параметр «%1»").arg(typed));
+        }
+        // The only other failure: an option that takes a value came last.
+        return refuse(CommandLineText::tr("после параметра «%1» нет значения").arg(args.last()));
+    }
+    if (parser.isSet(help)) {
+        Print(out, CommandLineText::tr(
+                       "Использование: %1 [параметры]\n"
+                       "\n"
+                       "Сложное движение точки: тележка движется поступательно вдоль оси x, "
+                       "диск на ней вращается вокруг оси, параллельной x, и на диске "
+                       "прослеживается точка.\n"
+                       "\n"
+                       "Параметры:\n"
+                       "  -h, --help       показать эту справку и выйти\n"
+                       "  -v, --version    показать версию программы и выйти\n"
+                       "\n"
+                       "Параметры Qt (-platform ИМЯ, -display ДИСПЛЕЙ, -style СТИЛЬ, -reverse "
+                       "и другие) передаются Qt.\n")
+                       .arg(program));
+        line.exitCode = 0;
+        return line;
+    }
+    if (parser.isSet(version)) {
+        Print(out, program + QLatin1Char(' ') + QStringLiteral(CM_VERSION) + QLatin1Char('\n'));
+        line.exitCode = 0;
+        return line;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() > 1)
+        return refuse(CommandLineText::tr("лишний аргумент «%1»").arg(positional.at(1)));
+    if (!positional.isEmpty()) line.file = positional.first();
+    return line;
+}
 
 int RunProgram(int argc, char** argv, const std::function<void(TForm1&)>& instrument) {
     FixLargeAllocationThreshold();

@@ -2,11 +2,32 @@
 // Start-up and shut-down of the program, shared by the executable and by the
 // measuring build of it.
 
+#include <QString>
+
+#include <cstdio>
 #include <functional>
+#include <optional>
 
 namespace cm {
 
 class TForm1;
+
+// What the command line asks for. It is read before anything needs a
+// display, so --help and --version also answer on a console without one.
+struct CommandLine {
+    // Set when the process ends here: 0 after --help or --version, 2 after an
+    // argument that cannot be used (the message has gone to `err`).
+    std::optional<int> exitCode;
+    // The one positional argument the command line may carry; nothing opens
+    // it yet, so it is accepted and left unused.
+    QString file;
+};
+
+// Reads the program's own options (-h/--help, -v/--version) and lets the
+// toolkit's (-platform NAME, -display NAME, -style NAME, -reverse and the
+// like) through to it. Help and version go to `out`, complaints to `err`.
+CommandLine ReadCommandLine(int argc, char** argv, std::FILE* out = stdout,
+                            std::FILE* err = stderr);
 
 // Checks the floating-point environment, makes the application object, reads
 // the locale's separator, creates and shows the main window and runs the event

@@ -31,3 +31,8 @@ add_test(NAME translations_complete
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/check_translations.sh ${CMAKE_SOURCE_DIR}
                  $<TARGET_FILE:Qt6::lupdate>)
 set_tests_properties(translations_complete PROPERTIES TIMEOUT 120)
+# The real executable's command line, run with no display in its environment.
+cm_add_test(NAME test_command_line SOURCES test_command_line.cpp LIBS Qt6::Core)
+target_compile_definitions(test_command_line PRIVATE
+  CM_PROGRAM="$<TARGET_FILE:composite-motion>" CM_VERSION="${PROJECT_VERSION}")
+add_dependencies(test_command_line composite-motion)
