@@ -54,7 +54,9 @@ bool SceneSurface::makeCurrent() {
 }
 
 void SceneSurface::swapBuffers() {
-    if (hasContext() && isExposed()) context_->swapBuffers(this);
+    if (!hasContext() || !isExposed()) return;
+    emit aboutToPresent();
+    context_->swapBuffers(this);
 }
 
 void SceneSurface::deleteContext() {

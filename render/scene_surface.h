@@ -35,6 +35,8 @@ class SceneSurface : public QWindow {
 
   signals:
     void paintRequested();
+    // A drawn frame is about to go on screen: what must show with it goes now.
+    void aboutToPresent();
     void mousePressed(int x, int y);
     void mouseMoved(int x, int y);
     void mouseReleased(int x, int y);

@@ -10,6 +10,7 @@ cm_add_test(NAME test_pixels SOURCES test_pixels.cpp LIBS cm_window GUI)
 add_test(NAME test_pixels_hidpi COMMAND ${CM_TEST_LAUNCHER} $<TARGET_FILE:test_pixels>)
 set_tests_properties(test_pixels_hidpi PROPERTIES LABELS gui RESOURCE_LOCK display TIMEOUT 600
   ENVIRONMENT "${CM_GUI_TEST_ENV};QT_SCALE_FACTOR=2")
+cm_add_test(NAME test_frame_pacing SOURCES test_frame_pacing.cpp LIBS cm_window GUI)
 cm_add_test(NAME test_run_controls SOURCES test_run_controls.cpp LIBS cm_window GUI)
 cm_add_test(NAME test_study_tools SOURCES test_study_tools.cpp LIBS cm_study GUI)
 cm_add_test(NAME test_instant SOURCES test_instant.cpp LIBS cm_study GUI)

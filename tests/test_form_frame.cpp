@@ -95,9 +95,8 @@ class TestFormFrame : public QObject {
     void eachEventDrawsAFrame() {
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        // Timer ticks: the clock tick advances t, so its picture changes.
+        // The clock tick advances t, so its picture changes.
         gl->clearCalls();
-        QTest::qSleep(30); // the next 25 ms slot
         form->Timer1Timer();
         QCOMPARE(bracketedFrames(), 1);
         QCOMPARE(form->Label8->text(), QStringLiteral(" 0,03"));
@@ -105,17 +104,43 @@ class TestFormFrame : public QObject {
         gl->clearCalls();
         form->Timer2Timer();
         QCOMPARE(bracketedFrames(), 0);
-        // ...and a camera move right after a frame waits for the next slot's
-        // request rather than drawing a second frame in the same slot...
+        // ...and shows a camera move at once while the clock is off...
         form->FormMouseDown(300, 300);
         form->FormMouseMove(310, 300);
         form->FormMouseUp(310, 300);
         form->Timer2Timer();
+        QCOMPARE(bracketedFrames(), 1);
+        // ...but leaves it to the clock's frame while the clock is on, so that
+        // a slot has one frame and its picture is of the time the labels show.
+        form->Timer1->start();
+        gl->clearCalls();
+        form->FormMouseDown(310, 300);
+        form->FormMouseMove(330, 300);
+        form->FormMouseUp(330, 300);
+        const QString x = form->Label15->text();
+        form->MaskEdit8->setLayoutText(QStringLiteral("3 ")); // b2: moves the point
+        form->Timer2Timer();
         QCOMPARE(bracketedFrames(), 0);
-        // ...which shows it.
-        QTest::qSleep(30);
+        QCOMPARE(form->Label15->text(), x);
+        form->Timer1Timer();
+        QCOMPARE(bracketedFrames(), 1);
+        QVERIFY(form->Label15->text() != x);
+        QVERIFY(form->presentedFrameInputs() == form->currentFrameInputs());
+        // A tick that cannot read the run length draws nothing, so the redraw
+        // does.
+        form->Edit5->setText(QString());
+        QVERIFY_THROWS_EXCEPTION(ConversionError, form->Timer1Timer());
+        form->FormMouseDown(330, 300);
+        form->FormMouseMove(350, 300);
+        form->FormMouseUp(350, 300);
+        gl->clearCalls();
         form->Timer2Timer();
         QCOMPARE(bracketedFrames(), 1);
+        form->Edit5->setText(QStringLiteral("200"));
+        form->Timer1Timer();
+        gl->clearCalls();
+        form->Timer2Timer();
+        QCOMPARE(bracketedFrames(), 0);
         // A resize always draws.
         gl->clearCalls();
         form->FormResize();
@@ -146,7 +171,6 @@ class TestFormFrame : public QObject {
         QCOMPARE(form->state().coefficients.b2, 2.0);
         // Corrected: the next frame runs to its end.
         form->MaskEdit7->setLayoutText(QStringLiteral("3 "));
-        QTest::qSleep(30);
         form->FormPaint();
         QCOMPARE(bracketedFrames(), 1);
         QCOMPARE(form->state().coefficients.b2, 9.0);

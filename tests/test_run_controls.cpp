@@ -156,7 +156,7 @@ class TestRunControls : public QObject {
         QTest::keyClick(e, Qt::Key_Backspace);
         QCOMPARE(e->text(), QStringLiteral("7_"));
         QCOMPARE(e->programText(), QStringLiteral("7 "));
-        form->Timer2Timer();
+        form->FormPaint();
         QCOMPARE(form->state().coefficients.a1, 7.0);
         e->setCursorPosition(0);
         QTest::keyClick(e, Qt::Key_Delete);

@@ -9,6 +9,7 @@
 #include "window/panel_scroller.h"
 #include "window/screen_fit.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
@@ -25,7 +26,6 @@ namespace cm {
 
 namespace {
 constexpr int kTickMs = 25;
-constexpr int kCoalesceMs = kTickMs / 2;
 const QColor kScrollBarGrey(200, 200, 200);
 } // namespace
 
@@ -182,6 +182,12 @@ void TForm1::wireEvents() {
         connect(surface_, &SceneSurface::paintRequested, this, [this] {
             pictureStale_ = true;
             if (created_) handle([this] { FormPaint(); });
+        });
+        // The labels written for a frame reach the screen together with its
+        // picture, not at the event loop's next turn.
+        connect(surface_, &SceneSurface::aboutToPresent, this, [this] {
+            QEvent flush(QEvent::UpdateRequest);
+            QCoreApplication::sendEvent(this, &flush);
         });
         connect(surface_, &SceneSurface::mousePressed, this,
                 [this](int x, int y) { handle([=, this] { FormMouseDown(x, y); }); });
@@ -354,18 +360,9 @@ void TForm1::FormPaint() {
     }
     viewScale_ = kViewScale;
     const FrameInputs in = currentFrameInputs();
-    if (!pictureStale_) {
-        // Both timers ask for a frame every 25 ms; a picture identical to the
-        // one on screen is not drawn again.
-        if (in == lastPresented_) return;
-        // The two requests of one 25 ms slot come close together; a change
-        // that arrives just after a frame was presented (a drag between the
-        // clock's frame and the redraw) is shown by the next slot's frame
-        // rather than doubling the frame rate.
-        if (sincePresent_.isValid() && sincePresent_.elapsed() < kCoalesceMs) return;
-    }
+    // A picture identical to the one on screen is not drawn again.
+    if (!pictureStale_ && in == lastPresented_) return;
     DrawFrame(*gl_, in, overlay_);
-    sincePresent_.start();
     lastPresented_ = in;
     pictureStale_ = false;
     ++framesPresented_;
@@ -397,10 +394,12 @@ void TForm1::FormMouseUp(int, int) {
 
 void TForm1::Timer1Timer() {
     long double duration;
+    clockDraws_ = false;
     {
         ErrorReport::StepScope step(*report_, Step::RunLength);
         duration = ParseNumber(Edit5->text().toStdString(), separator_);
     }
+    clockDraws_ = true;
     state_.t = AdvanceClock(state_.t, duration, state_.coefficients.dt);
     ++clockTicks_;
     setCaption(Label8, FormatLabelNumber(state_.t, separator_));
@@ -433,6 +432,10 @@ bool TForm1::isRunning() const {
 }
 
 void TForm1::Timer2Timer() {
+    // While the clock ticks, its frame shows everything the redraw would, and
+    // a redraw between two ticks would put a picture on screen whose time the
+    // labels are about to leave behind: one frame a tick, the clock's.
+    if (Timer1->isActive() && clockDraws_) return;
     FormPaint();
 }
 

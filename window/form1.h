@@ -8,7 +8,6 @@
 #include "render/frame.h"
 #include "window/error_report.h"
 
-#include <QElapsedTimer>
 #include <QFont>
 #include <QHash>
 #include <QMainWindow>
@@ -148,8 +147,10 @@ class TForm1 : public QMainWindow {
     // Forces the next frame to draw even if its picture is unchanged.
     void invalidatePicture() { pictureStale_ = true; }
 
-    // The inputs the next drawn frame would use.
+    // The inputs the next drawn frame would use, and those of the picture on
+    // screen.
     FrameInputs currentFrameInputs() const;
+    const FrameInputs& presentedFrameInputs() const { return lastPresented_; }
 
     // Extra drawing after the scene, under the same view; off when empty.
     void setOverlay(std::function<void(GlApi&)> overlay);
@@ -204,7 +205,8 @@ class TForm1 : public QMainWindow {
     double layoutScale_ = 1;
 
     FrameInputs lastPresented_;
-    QElapsedTimer sincePresent_;
+    // The clock's last tick got as far as its frame (the run length read).
+    bool clockDraws_ = true;
     std::function<void(GlApi&)> overlay_;
     unsigned long overlayRevision_ = 0;
     double zoom_ = 1;
