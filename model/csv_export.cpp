@@ -169,41 +169,17 @@ std::string CsvRow(const CsvRecord& row, CsvFormat format) {
     return line;
 }
 
-bool WriteCsv(const std::string& path, std::size_t count,
-              const std::function<CsvRecord(std::size_t)>& row, CsvFormat format,
-              std::string* error) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        SetError(error, "Cannot open " + Quoted(path) + " for writing: " + SystemReason(errno));
-        return false;
-    }
-    const auto fail = [&](int reason) {
-        std::fclose(file);
-        SetError(error, "Cannot write " + Quoted(path) + ": " + SystemReason(reason));
-        return false;
-    };
-
+bool WriteCsv(std::size_t count, const std::function<CsvRecord(std::size_t)>& row, CsvFormat format,
+              const std::function<bool(std::string_view)>& write) {
     std::string line = CsvHeader(format);
     line += '\n';
-    if (std::fwrite(line.data(), 1, line.size(), file) != line.size()) return fail(errno);
+    if (!write(line)) return false;
     for (std::size_t i = 0; i < count; ++i) {
         line = CsvRow(row(i), format);
         line += '\n';
-        if (std::fwrite(line.data(), 1, line.size(), file) != line.size()) return fail(errno);
-    }
-    // The last buffer goes out here, so this is where a full disk shows.
-    if (std::fflush(file) != 0) return fail(errno);
-    if (std::fclose(file) != 0) {
-        SetError(error, "Cannot write " + Quoted(path) + ": " + SystemReason(errno));
-        return false;
+        if (!write(line)) return false;
     }
     return true;
-}
-
-bool WriteCsv(const std::string& path, const std::vector<CsvRecord>& rows, CsvFormat format,
-              std::string* error) {
-    return WriteCsv(
-        path, rows.size(), [&](std::size_t i) { return rows[i]; }, format, error);
 }
 
 bool ReadCsv(const std::string& path, std::vector<CsvRecord>* rows, CsvFormat format,

@@ -52,16 +52,12 @@ const std::vector<std::string_view>& CsvColumns();
 std::string CsvHeader(CsvFormat format = kCsvPoint);
 std::string CsvRow(const CsvRecord& row, CsvFormat format = kCsvPoint);
 
-// Writes (replacing) the file with `count` rows, row(i) giving the i-th, so a
-// long run is written without being held twice. On failure (cannot open, a
-// write, flush or close error) returns false and, when error is given, sets it
-// to a message naming the path and the system's reason. A file that failed may
-// hold part of the rows; it is not removed (the path may be a device).
-bool WriteCsv(const std::string& path, std::size_t count,
-              const std::function<CsvRecord(std::size_t)>& row, CsvFormat format,
-              std::string* error);
-bool WriteCsv(const std::string& path, const std::vector<CsvRecord>& rows, CsvFormat format,
-              std::string* error);
+// Hands the header row, then `count` rows, row(i) giving the i-th, each line
+// with its '\n', to `write`, so a long run is written without being held
+// twice; stops and returns false at the first line `write` does not take.
+// Where the lines go, and how a failure there is told, is the caller's.
+bool WriteCsv(std::size_t count, const std::function<CsvRecord(std::size_t)>& row, CsvFormat format,
+              const std::function<bool(std::string_view)>& write);
 
 // Reads a file as WriteCsv writes it in that format: the same header, then
 // rows of as many numbers ("\r\n" line ends are accepted too). On failure

@@ -5,6 +5,8 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <utility>
+
 namespace cm {
 
 void OpenGlApi::makeCurrent() {
@@ -12,7 +14,33 @@ void OpenGlApi::makeCurrent() {
 }
 
 void OpenGlApi::present() {
-    if (current_) surface_.swapBuffers();
+    if (!current_) return;
+    if (!capturing_) {
+        surface_.swapBuffers();
+        return;
+    }
+    const qreal dpr = surface_.devicePixelRatio();
+    const int w = qRound(surface_.width() * dpr);
+    const int h = qRound(surface_.height() * dpr);
+    if (w <= 0 || h <= 0) return;
+    // The picture is opaque on screen whatever alpha the clear colour leaves
+    // in the buffer, so only the colour is read. The image's lines are padded
+    // to four bytes, as GL packs them by default.
+    QImage image(w, h, QImage::Format_RGB888);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, image.bits());
+    // GL counts lines from the bottom.
+    captured_ = image.mirrored();
+    captured_.setDevicePixelRatio(dpr);
+}
+
+QImage OpenGlApi::capture(const std::function<void()>& drawFrame) {
+    captured_ = QImage();
+    capturing_ = true;
+    drawFrame();
+    capturing_ = false;
+    return std::exchange(captured_, QImage());
 }
 
 void OpenGlApi::viewport(int x, int y, int width, int height) {

@@ -3,6 +3,10 @@
 
 #include "render/gl_api.h"
 
+#include <QImage>
+
+#include <functional>
+
 namespace cm {
 
 class SceneSurface;
@@ -13,6 +17,11 @@ class OpenGlApi : public GlApi {
 
     void makeCurrent() override;
     void present() override;
+    // Runs `drawFrame`, which draws one frame through this interface, and
+    // reads the frame back from the surface's back buffer in place of
+    // presenting it: the scene's own pixels, whatever lies over the window on
+    // screen or wherever the window is. Null when no frame could be drawn.
+    QImage capture(const std::function<void()>& drawFrame);
     void viewport(int x, int y, int width, int height) override;
     void clearColor(float r, float g, float b, float a) override;
     void clear(unsigned mask) override;
@@ -36,6 +45,8 @@ class OpenGlApi : public GlApi {
     // Without a current context every GL call would go nowhere or worse; the
     // frame then runs its course and simply draws nothing.
     bool current_ = false;
+    bool capturing_ = false;
+    QImage captured_;
 };
 
 } // namespace cm

@@ -8,6 +8,7 @@
 #include "render/scene_surface.h"
 #include "study/analysis_window.h"
 #include "study/instant_tools.h"
+#include "study/save_file.h"
 #include "window/form1.h"
 
 #include <QAction>
@@ -21,8 +22,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QTimer>
 
@@ -229,11 +230,30 @@ void StudyTools::reportError(const QString& text) {
     form_.errorReport().reportActionFailure(text.toStdString());
 }
 
+QImage StudyTools::windowImage() const {
+    // The window draws itself, and the scene is read back from OpenGL: the
+    // screen is never read, so nothing that covers the window (the closing
+    // file dialog, another program) gets into the picture, a part beyond the
+    // screen's edge is there, and no window system has to allow screen grabs.
+    QImage shot = form_.grab().toImage();
+    if (const QWidget* scene = form_.sceneContainer()) {
+        const QImage picture = form_.sceneImage();
+        const QRect where(scene->mapTo(&form_, QPoint(0, 0)), scene->size());
+        QPainter painter(&shot);
+        if (picture.isNull())
+            painter.fillRect(where, Qt::black);
+        else
+            painter.drawImage(where, picture);
+    }
+    return shot;
+}
+
 void StudyTools::saveScreenshot(const QString& path) {
-    QScreen* screen = form_.screen();
-    const QPixmap shot = screen ? screen->grabWindow(form_.winId()) : QPixmap();
-    if (shot.isNull() || !shot.save(path, "PNG"))
-        reportError(tr("Не удалось сохранить снимок в файл «%1».").arg(path));
+    const QImage shot = windowImage();
+    QString reason;
+    if (!SaveFile(
+            path, [&](QIODevice& out) { return shot.save(&out, "PNG"); }, &reason))
+        reportError(tr("Не удалось сохранить снимок в файл «%1»: %2").arg(path, reason));
 }
 
 void StudyTools::askCsvExport(QWidget* parent) {
@@ -254,13 +274,19 @@ void StudyTools::askCsvExport(QWidget* parent) {
 }
 
 void StudyTools::exportCsv(const QString& path, CsvFormat format) {
-    std::string error;
     const KinematicsRecorder& r = *recorder_;
     const auto row = [&r](std::size_t i) {
         return CsvRecord{r.historyAt(i), r.coefficientsAt(i), r.pointAt(i)};
     };
-    if (!WriteCsv(path.toStdString(), r.historySize(), row, format, &error))
-        reportError(tr("Не удалось записать данные: %1").arg(QString::fromStdString(error)));
+    const auto writeRows = [&](QIODevice& out) {
+        return WriteCsv(r.historySize(), row, format, [&out](std::string_view line) {
+            const auto size = static_cast<qint64>(line.size());
+            return out.write(line.data(), size) == size;
+        });
+    };
+    QString reason;
+    if (!SaveFile(path, writeRows, &reason))
+        reportError(tr("Не удалось записать данные в файл «%1»: %2").arg(path, reason));
 }
 
 void StudyTools::showAnalysis() {

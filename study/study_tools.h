@@ -14,6 +14,7 @@
 #include <memory>
 
 class QAction;
+class QImage;
 class QMenu;
 class QWidget;
 
@@ -55,6 +56,8 @@ class StudyTools : public QObject {
     AnalysisWindow* analysisWindow() const;
 
   private:
+    // The window as it shows itself, in device pixels.
+    QImage windowImage() const;
     void buildMenus();
     void buildShortcuts();
     void updateLegend();

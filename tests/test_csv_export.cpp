@@ -2,7 +2,6 @@
 
 #include <array>
 #include <bit>
-#include <cerrno>
 #include <cfloat>
 #include <clocale>
 #include <cmath>
@@ -129,6 +128,18 @@ bool WriteText(const QString& path, const QByteArray& text) {
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
 }
 
+// The rows as WriteCsv hands them out, written to a file.
+bool WriteRows(const std::string& path, const std::vector<CsvRecord>& rows, CsvFormat format) {
+    QByteArray text;
+    const bool all = WriteCsv(
+        rows.size(), [&](std::size_t i) { return rows[i]; }, format,
+        [&](std::string_view line) {
+            text.append(line.data(), qsizetype(line.size()));
+            return true;
+        });
+    return all && WriteText(QString::fromStdString(path), text);
+}
+
 // A numeric punctuation that writes "1.234,5": what iostreams would pick up
 // from a Russian or German global locale.
 struct CommaPunct : std::numpunct<char> {
@@ -150,8 +161,8 @@ class TestCsvExport : public QObject {
     void rowTextIgnoresLocale();
     void roundTrip_data();
     void roundTrip();
-    void writeFailures_data();
-    void writeFailures();
+    void writeStopsAtARefusedLine_data();
+    void writeStopsAtARefusedLine();
     void readRejectsMalformedFiles_data();
     void readRejectsMalformedFiles();
 
@@ -271,7 +282,7 @@ void TestCsvExport::roundTrip() {
 
     const std::string path = dir_.filePath("round trip.csv").toStdString();
     std::string error;
-    QVERIFY2(WriteCsv(path, rows, format, &error), error.c_str());
+    QVERIFY(WriteRows(path, rows, format));
     std::vector<CsvRecord> back;
     QVERIFY2(ReadCsv(path, &back, format, &error), error.c_str());
     QCOMPARE(back.size(), rows.size());
@@ -289,39 +300,57 @@ void TestCsvExport::roundTrip() {
     QVERIFY(lines.back().isEmpty());
 
     // No rows: the header alone; rewriting replaces the old content.
-    QVERIFY2(WriteCsv(path, {}, format, &error), error.c_str());
+    QVERIFY(WriteRows(path, {}, format));
     QVERIFY2(ReadCsv(path, &back, format, &error), error.c_str());
     QVERIFY(back.empty());
     QCOMPARE(ReadText(QString::fromStdString(path)),
              QString::fromStdString(CsvHeader(format) + "\n"));
 }
 
-void TestCsvExport::writeFailures_data() {
-    QTest::addColumn<QString>("path");
+void TestCsvExport::writeStopsAtARefusedLine_data() {
     QTest::addColumn<int>("rows");
-    QTest::addColumn<int>("reason");
+    QTest::addColumn<int>("taken"); // lines the sink takes before it refuses one
 
-    // Tests run as root, so permission bits would not stop the write.
-    QTest::newRow("directory does not exist") << dir_.filePath("missing/out.csv") << 1 << ENOENT;
-    QTest::newRow("path is a directory") << dir_.path() << 1 << EISDIR;
-    // A few rows fit the stdio buffer: only the flush or close can tell; many
-    // rows overflow it, so the writes fail on the way.
-    QTest::newRow("full device, buffered rows") << QString("/dev/full") << 1 << ENOSPC;
-    QTest::newRow("full device, many rows") << QString("/dev/full") << 5000 << ENOSPC;
+    QTest::newRow("the header refused") << 3 << 0;
+    QTest::newRow("a middle row refused") << 3 << 2;
+    QTest::newRow("the last row refused") << 3 << 3;
+    QTest::newRow("nothing refused") << 3 << 4;
+    QTest::newRow("no rows, nothing refused") << 0 << 1;
 }
 
-void TestCsvExport::writeFailures() {
-    QFETCH(QString, path);
+void TestCsvExport::writeStopsAtARefusedLine() {
     QFETCH(int, rows);
-    QFETCH(int, reason);
+    QFETCH(int, taken);
 
-    const std::vector<CsvRecord> data(static_cast<std::size_t>(rows), Defaults(1.3f));
-    std::string error;
-    QVERIFY(!WriteCsv(path.toStdString(), data, kCsvPoint, &error));
-    QVERIFY2(error.find(path.toStdString()) != std::string::npos, error.c_str());
-    QVERIFY2(error.find(std::strerror(reason)) != std::string::npos, error.c_str());
-    // Without a place for the message, still a failure.
-    QVERIFY(!WriteCsv(path.toStdString(), data, kCsvPoint, nullptr));
+    std::vector<CsvRecord> data;
+    for (int i = 0; i < rows; ++i)
+        data.push_back(Defaults(1.3f + float(i)));
+    std::vector<std::string> lines;
+    int offered = 0;
+    std::size_t asked = 0;
+    const bool all = WriteCsv(
+        data.size(),
+        [&](std::size_t i) {
+            ++asked;
+            return data[i];
+        },
+        kCsvComma,
+        [&](std::string_view line) {
+            ++offered;
+            if (int(lines.size()) == taken) return false;
+            lines.emplace_back(line);
+            return true;
+        });
+    const int total = rows + 1;
+    QCOMPARE(all, taken >= total);
+    // Nothing is offered, or even asked for, after the refused line.
+    QCOMPARE(offered, std::min(taken + 1, total));
+    QCOMPARE(int(asked), std::max(0, offered - 1));
+    QCOMPARE(int(lines.size()), std::min(taken, total));
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        QCOMPARE(QString::fromStdString(lines[i]),
+                 QString::fromStdString(
+                     (i == 0 ? CsvHeader(kCsvComma) : CsvRow(data[i - 1], kCsvComma)) + "\n"));
 }
 
 void TestCsvExport::readRejectsMalformedFiles_data() {

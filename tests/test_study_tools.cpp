@@ -20,8 +20,18 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QImage>
+#include <QRegularExpression>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <array>
 #include <cmath>
+#include <csignal>
 
 using namespace cm;
 
@@ -75,6 +85,23 @@ class TestStudyTools : public QObject {
             for (int x = 0; x < img.width(); ++x)
                 if (img.pixelColor(x, y) == want) return true;
         return false;
+    }
+
+    // The saved picture's pixel at a point of the client area.
+    static QColor shotPixel(const QImage& shot, const TForm1& f, QPointF clientPoint) {
+        const QPointF inWindow = f.client()->mapTo(&f, QPoint(0, 0)) + clientPoint;
+        const qreal dpr = shot.devicePixelRatio();
+        return shot.pixelColor((inWindow * dpr).toPoint());
+    }
+    static bool shotHas(const QImage& shot, const TForm1& f, QPointF clientPoint, QColor want) {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (shotPixel(shot, f, clientPoint + QPointF(dx, dy)) == want) return true;
+        return false;
+    }
+    static QByteArray read(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
     }
 
   private slots:
@@ -243,6 +270,193 @@ class TestStudyTools : public QObject {
         QCOMPARE(reports.size(), 2);
         QVERIFY(reports[0].startsWith(QStringLiteral("Не удалось записать данные")));
         QVERIFY(reports[0].contains(QStringLiteral("no/such/dir")));
+    }
+
+    // The screenshot is the window's own drawing and the scene's own pixels,
+    // never the screen's: another window over it, or a part of it beyond the
+    // screen's edge, makes no difference.
+    void screenshotIsTheWindowsOwnPicture_data() {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("on screen, uncovered") << "plain";
+        QTest::newRow("another window on top") << "covered";
+        QTest::newRow("two thirds beyond the screen's edge") << "offscreen";
+    }
+    void screenshotIsTheWindowsOwnPicture() {
+        QFETCH(QString, where);
+        form->Timer1->stop(); // t stays 0
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTRY_VERIFY(form->framesPresented() > 0);
+        const QColor magenta(255, 0, 255);
+        QWidget cover;
+        if (where == "covered") {
+            cover.setWindowFlag(Qt::FramelessWindowHint);
+            cover.setAutoFillBackground(true);
+            QPalette pal = cover.palette();
+            pal.setColor(QPalette::Window, magenta);
+            cover.setPalette(pal);
+            cover.setGeometry(form->frameGeometry().adjusted(-10, -10, 10, 10));
+            cover.show();
+            cover.raise();
+            QVERIFY(QTest::qWaitForWindowExposed(&cover));
+            // The screen shows the cover where the scene is.
+            const QPoint g = form->client()->mapToGlobal(QPoint(form->Panel1->width() + 10, 10));
+            QTRY_COMPARE(
+                form->screen()->grabWindow(0, g.x(), g.y(), 1, 1).toImage().pixelColor(0, 0),
+                magenta);
+        } else if (where == "offscreen") {
+            const QRect screen = form->screen()->geometry();
+            const QPoint to(screen.right() - form->width() / 3, screen.top() + 50);
+            form->move(to);
+            QTRY_COMPARE(form->pos(), to);
+            QVERIFY(!screen.contains(form->frameGeometry()));
+        }
+        QTest::qWait(100);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("shot.png");
+        tools->saveScreenshot(path);
+        QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
+        QImage shot(path);
+        QVERIFY(!shot.isNull());
+        const qreal dpr = form->devicePixelRatioF();
+        shot.setDevicePixelRatio(dpr);
+        QCOMPARE(shot.size(), (QSizeF(form->size()) * dpr).toSize());
+
+        const QSizeF client(form->ClientWidth(), form->ClientHeight());
+        const auto& cam = form->state().camera;
+        const double a = form->aspect();
+        const double left = form->Panel1->width(), right = client.width() - form->Panel2->width();
+        // The scene: its background at both ends of the strip, the disk, the
+        // cart's body and the marker where the view puts them.
+        QCOMPARE(shotPixel(shot, *form, {left + 10, 10}), QColor(230, 230, 26));
+        QCOMPARE(shotPixel(shot, *form, {right - 10, client.height() - 10}), QColor(230, 230, 26));
+        QCOMPARE(
+            shotPixel(shot, *form, Project({1, 0, 1.25}, cam.azimuth, cam.elevation, a, client)),
+            QColor(255, 255, 255));
+        QCOMPARE(
+            shotPixel(shot, *form, Project({1, 1, -0.25}, cam.azimuth, cam.elevation, a, client)),
+            QColor(255, 0, 0));
+        const TrackedPoint p = form->state().point;
+        QVERIFY(shotHas(shot, *form,
+                        Project({p.x, p.y, p.z}, cam.azimuth, cam.elevation, a, client),
+                        QColor(0, 0, 255)));
+        // The panels, as they draw themselves.
+        for (QFrame* panel : {form->Panel1, form->Panel2}) {
+            const QPoint at = panel->mapTo(form.get(), QPoint(0, 0));
+            const QImage drawn = panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage saved =
+                shot.copy(QRect(at * dpr, drawn.size())).convertToFormat(QImage::Format_RGB32);
+            QVERIFY2(saved == drawn, qPrintable(panel->objectName()));
+        }
+        // Nothing of what lay on top.
+        for (int y = 0; y < shot.height(); y += 3)
+            for (int x = 0; x < shot.width(); x += 3)
+                QVERIFY2(shot.pixelColor(x, y) != magenta,
+                         qPrintable(QString("%1,%2").arg(x).arg(y)));
+        // Saving presents nothing.
+        const long long frames = form->framesPresented();
+        tools->saveScreenshot(path);
+        QCOMPARE(form->framesPresented(), frames);
+    }
+
+    // A save that fails leaves what was there before as it was, leaves no
+    // temporary file behind, and says why in Russian.
+    void failedSaveLeavesTheOldFileWhole_data() {
+        QTest::addColumn<bool>("screenshot");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("reason");
+        const std::pair<const char*, const char*> failures[] = {
+            // The file size limit stops the writes half way, as a full disk would.
+            {"file size limit reached half way", "файл превысил допустимый размер"},
+            {"target is a folder", "под этим именем уже есть папка"},
+            {"folder does not exist", "нет такого файла или папки"},
+            {"folder not writable", "нет прав на запись"},
+        };
+        for (bool screenshot : {true, false})
+            for (const auto& [failure, reason] : failures)
+                QTest::addRow("%s, %s", screenshot ? "screenshot" : "csv", failure)
+                    << screenshot << QString(failure) << QString::fromUtf8(reason);
+    }
+    void failedSaveLeavesTheOldFileWhole() {
+        QFETCH(bool, screenshot);
+        QFETCH(QString, failure);
+        QFETCH(QString, reason);
+        if (failure == "folder not writable" && geteuid() == 0)
+            QSKIP("permission bits do not stop root");
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTRY_VERIFY(tools->recorder().historySize() > 40); // more than the size limit takes
+        form->Timer1->stop();
+
+        QTemporaryDir dir;
+        QString path = dir.filePath("out");
+        const QByteArray old = "what was there before\n";
+        if (failure == "target is a folder") {
+            QVERIFY(QDir(dir.path()).mkdir("out"));
+            QVERIFY(QFile(path + "/inside").open(QIODevice::WriteOnly));
+        } else if (failure == "folder does not exist") {
+            path = dir.filePath("missing/out");
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(old) == old.size());
+        }
+        const QStringList before =
+            QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        if (failure == "file size limit reached half way") {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = saved;
+            small.rlim_cur = 4096;
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        if (failure == "folder not writable")
+            QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+        if (screenshot)
+            tools->saveScreenshot(path);
+        else
+            tools->exportCsv(path);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        QCOMPARE(reports.size(), 1);
+        const QString prefix = screenshot
+                                   ? QStringLiteral("Не удалось сохранить снимок в файл «%1»: ")
+                                   : QStringLiteral("Не удалось записать данные в файл «%1»: ");
+        QCOMPARE(reports[0], prefix.arg(path) + reason + "."); // the report adds the full stop
+        // Russian throughout, apart from the path.
+        QVERIFY2(!QString(reports[0]).remove(path).contains(QRegularExpression("[A-Za-z]")),
+                 qPrintable(reports[0]));
+        if (failure == "target is a folder")
+            QVERIFY(QFileInfo(path + "/inside").exists());
+        else if (failure != "folder does not exist")
+            QCOMPARE(read(path), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before);
+    }
+
+    // A save that succeeds replaces the old file whole.
+    void saveReplacesTheOldFile() {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTRY_VERIFY(tools->recorder().historySize() > 3);
+        form->Timer1->stop();
+        QTemporaryDir dir;
+        const QString csv = dir.filePath("run.csv"), png = dir.filePath("shot.png");
+        for (const QString& path : {csv, png}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(QByteArray(1 << 20, 'x')) == 1 << 20);
+        }
+        tools->exportCsv(csv);
+        tools->saveScreenshot(png);
+        QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
+        std::vector<KinematicsSample> back;
+        std::string error;
+        QVERIFY2(ReadCsv(csv.toStdString(), &back, &error), error.c_str());
+        QCOMPARE(back.size(), tools->recorder().historySize());
+        QVERIFY(!QImage(png).isNull());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"run.csv", "shot.png"}));
     }
 
     void analysisWindowReadouts() {

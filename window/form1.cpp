@@ -57,7 +57,9 @@ TForm1::TForm1(Options options) : separator_(std::move(options.separator)) {
         ownSurface_ = false;
     } else {
         surface_ = new SceneSurface();
-        gl_ = std::make_unique<OpenGlApi>(*surface_);
+        auto openGl = std::make_unique<OpenGlApi>(*surface_);
+        openGl_ = openGl.get();
+        gl_ = std::move(openGl);
         sceneContainer_ = QWidget::createWindowContainer(surface_, client_);
         sceneContainer_->setObjectName(QStringLiteral("scene"));
         sceneContainer_->setFocusPolicy(Qt::NoFocus);
@@ -367,6 +369,12 @@ void TForm1::FormPaint() {
     pictureStale_ = false;
     ++framesPresented_;
     emit framePresented();
+}
+
+QImage TForm1::sceneImage() {
+    if (!openGl_ || !contextMade_) return {};
+    const FrameInputs in = framesPresented_ > 0 ? lastPresented_ : currentFrameInputs();
+    return openGl_->capture([&] { DrawFrame(*gl_, in, overlay_); });
 }
 
 void TForm1::setOverlay(std::function<void(GlApi&)> overlay) {

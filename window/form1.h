@@ -10,6 +10,7 @@
 
 #include <QFont>
 #include <QHash>
+#include <QImage>
 #include <QMainWindow>
 
 #include <functional>
@@ -27,6 +28,7 @@ namespace cm {
 
 class GlApi;
 class MaskedEdit;
+class OpenGlApi;
 class PanelScroller;
 class SceneSurface;
 
@@ -151,6 +153,9 @@ class TForm1 : public QMainWindow {
     // screen.
     FrameInputs currentFrameInputs() const;
     const FrameInputs& presentedFrameInputs() const { return lastPresented_; }
+    // The picture on screen drawn once more and read back from OpenGL, in
+    // device pixels, without presenting anything; null without a real surface.
+    QImage sceneImage();
 
     // Extra drawing after the scene, under the same view; off when empty.
     void setOverlay(std::function<void(GlApi&)> overlay);
@@ -192,6 +197,7 @@ class TForm1 : public QMainWindow {
     QWidget* sceneContainer_ = nullptr;
     std::unique_ptr<ErrorReport> report_;
     std::unique_ptr<GlApi> gl_;
+    OpenGlApi* openGl_ = nullptr; // gl_, when it draws on the real surface
     bool ownSurface_ = true;
     bool created_ = false;
     bool contextMade_ = false;
