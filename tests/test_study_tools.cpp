@@ -451,9 +451,9 @@ class TestStudyTools : public QObject {
         tools->exportCsv(csv);
         tools->saveScreenshot(png);
         QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
-        std::vector<KinematicsSample> back;
+        std::vector<CsvRecord> back;
         std::string error;
-        QVERIFY2(ReadCsv(csv.toStdString(), &back, &error), error.c_str());
+        QVERIFY2(ReadCsv(csv.toStdString(), &back, kCsvPoint, &error), error.c_str());
         QCOMPARE(back.size(), tools->recorder().historySize());
         QVERIFY(!QImage(png).isNull());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"run.csv", "shot.png"}));

@@ -416,7 +416,7 @@ void TForm1::Timer1Timer() {
 
 void TForm1::setClock(float t) {
     state_.t = t;
-    // Asked for by the user: shown now, not coalesced into the next slot.
+    // Asked for by the user: drawn now, even where the picture is unchanged.
     pictureStale_ = true;
     setCaption(Label8, FormatLabelNumber(state_.t, separator_));
     FormPaint();
