@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
@@ -249,10 +250,15 @@ QImage StudyTools::windowImage() const {
 }
 
 void StudyTools::saveScreenshot(const QString& path) {
-    const QImage shot = windowImage();
+    // Encoded in memory first: a file that fails then fails in a plain write,
+    // whose reason the system tells, and never inside the image encoder.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    windowImage().save(&buffer, "PNG");
+    const auto write = [&png](QIODevice& out) { return out.write(png) == png.size(); };
     QString reason;
-    if (!SaveFile(
-            path, [&](QIODevice& out) { return shot.save(&out, "PNG"); }, &reason))
+    if (!SaveFile(path, write, &reason))
         reportError(tr("Не удалось сохранить снимок в файл «%1»: %2").arg(path, reason));
 }
 
