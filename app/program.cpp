@@ -15,6 +15,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace cm {
 
@@ -22,7 +23,7 @@ namespace {
 
 // The context the command line's texts are translated in.
 struct CommandLineText {
-    Q_DECLARE_TR_FUNCTIONS(CommandLine)
+    Q_DECLARE_TR_FUNCTIONS(cm::CommandLine)
 };
 
 void Print(std::FILE* to, const QString& text) {
@@ -59,7 +60,17 @@ CommandLine ReadCommandLine(int argc, char** argv, std::FILE* out, std::FILE* er
     for (const QString& name : QString::fromLatin1(kToolkitSwitches).split(' '))
         parser.addOption(QCommandLineOption(name));
 
+    // Only what is printed needs the interface language, and only then is an
+    // application object made for its catalogues: a plain start pays nothing.
+    int speakerArgc = argc;
+    std::optional<QCoreApplication> speaker;
+    const auto speak = [&] {
+        if (QCoreApplication::instance()) return;
+        speaker.emplace(speakerArgc, argv);
+        InstallTranslators(*speaker);
+    };
     CommandLine line;
+    // Called once the interface language is in place.
     const auto refuse = [&](const QString& why) {
         Print(err, program + QStringLiteral(": ") + why + QLatin1Char('\n') +
                        CommandLineText::tr("Справка о параметрах: %1 --help").arg(program) +
@@ -68,6 +79,7 @@ CommandLine ReadCommandLine(int argc, char** argv, std::FILE* out, std::FILE* er
         return line;
     };
     if (!parser.parse(args)) {
+        speak();
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty()) {
             // The name as it was typed, with its dashes and without a value.
@@ -85,6 +97,7 @@ CommandLine ReadCommandLine(int argc, char** argv, std::FILE* out, std::FILE* er
         return refuse(CommandLineText::tr("после параметра «%1» нет значения").arg(args.last()));
     }
     if (parser.isSet(help)) {
+        speak();
         Print(out, CommandLineText::tr(
                        "Использование: %1 [параметры]\n"
                        "\n"
@@ -108,8 +121,10 @@ CommandLine ReadCommandLine(int argc, char** argv, std::FILE* out, std::FILE* er
         return line;
     }
     const QStringList positional = parser.positionalArguments();
-    if (positional.size() > 1)
+    if (positional.size() > 1) {
+        speak();
         return refuse(CommandLineText::tr("лишний аргумент «%1»").arg(positional.at(1)));
+    }
     if (!positional.isEmpty()) line.file = positional.first();
     return line;
 }

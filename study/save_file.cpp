@@ -12,7 +12,7 @@ namespace {
 
 // The context these texts are translated in.
 struct SaveFileText {
-    Q_DECLARE_TR_FUNCTIONS(SaveFile)
+    Q_DECLARE_TR_FUNCTIONS(cm::SaveFile)
 };
 
 // What went wrong, for a failure whose system error is not known.

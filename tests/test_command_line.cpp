@@ -14,11 +14,13 @@ class TestCommandLine : public QObject {
         QString out, err;
     };
 
-    static Run run(const QStringList& args) {
+    // `locale` is what LC_ALL says; the C locale keeps the Russian texts.
+    static Run run(const QStringList& args, const QString& locale = QStringLiteral("C")) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE"})
             env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("LC_ALL"), locale);
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(CM_PROGRAM), args);
         Run r;
@@ -93,6 +95,19 @@ class TestCommandLine : public QObject {
             QCOMPARE(r.err, QString());
         else
             QCOMPARE(r.err, err + QLatin1Char('\n'));
+    }
+
+    // Under an English locale the same answers are in English.
+    void speaksTheInterfaceLanguage() {
+        const QString english = QStringLiteral("en_US.UTF-8");
+        const Run help = run({QStringLiteral("--help")}, english);
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY2(help.out.startsWith(QStringLiteral("Usage: composite-motion [options]\n")),
+                 qPrintable(help.out));
+        const Run bad = run({QStringLiteral("--bogus")}, english);
+        QCOMPARE(bad.exitCode, 2);
+        QCOMPARE(bad.err, QStringLiteral("composite-motion: unknown option “--bogus”\n"
+                                         "For the options: composite-motion --help\n"));
     }
 
     // The help names every option the program itself reads.

@@ -85,6 +85,47 @@
     </message>
 </context>
 <context>
+    <name>cm::CommandLine</name>
+    <message>
+        <source>Справка о параметрах: %1 --help</source>
+        <translation>For the options: %1 --help</translation>
+    </message>
+    <message>
+        <source>неизвестный параметр «%1»</source>
+        <translation>unknown option “%1”</translation>
+    </message>
+    <message>
+        <source>после параметра «%1» нет значения</source>
+        <translation>option “%1” needs a value</translation>
+    </message>
+    <message>
+        <source>Использование: %1 [параметры]
+
+Сложное движение точки: тележка движется поступательно вдоль оси x, диск на ней вращается вокруг оси, параллельной x, и на диске прослеживается точка.
+
+Параметры:
+  -h, --help       показать эту справку и выйти
+  -v, --version    показать версию программы и выйти
+
+Параметры Qt (-platform ИМЯ, -display ДИСПЛЕЙ, -style СТИЛЬ, -reverse и другие) передаются Qt.
+</source>
+        <translation>Usage: %1 [options]
+
+Composite motion of a point: a cart moves along the x axis, a disk on it turns about an axis parallel to x, and a point of the disk is tracked.
+
+Options:
+  -h, --help       show this help and exit
+  -v, --version    show the program's version and exit
+
+Qt's options (-platform NAME, -display DISPLAY, -style STYLE, -reverse and others) are passed on to Qt.
+</translation>
+    </message>
+    <message>
+        <source>лишний аргумент «%1»</source>
+        <translation>one argument too many: “%1”</translation>
+    </message>
+</context>
+<context>
     <name>cm::InstantTools</name>
     <message>
         <source>&amp;Время</source>
@@ -144,6 +185,89 @@
     <message>
         <source>Повторить</source>
         <translation>Redo</translation>
+    </message>
+</context>
+<context>
+    <name>cm::SaveFile</name>
+    <message>
+        <source>файл не удалось открыть для записи</source>
+        <translation>the file could not be opened for writing</translation>
+    </message>
+    <message>
+        <source>новый файл не удалось поставить на место прежнего</source>
+        <translation>the new file could not take the old one’s place</translation>
+    </message>
+    <message>
+        <source>нет прав на запись</source>
+        <translation>no permission to write</translation>
+    </message>
+    <message>
+        <source>не хватает системных ресурсов</source>
+        <translation>not enough system resources</translation>
+    </message>
+    <message>
+        <source>ошибка записи</source>
+        <translation>write error</translation>
+    </message>
+    <message>
+        <source>нет такого файла или папки</source>
+        <translation>no such file or folder</translation>
+    </message>
+    <message>
+        <source>часть пути — не папка</source>
+        <translation>a part of the path is not a folder</translation>
+    </message>
+    <message>
+        <source>под этим именем уже есть папка</source>
+        <translation>a folder of that name is already there</translation>
+    </message>
+    <message>
+        <source>на диске не осталось места</source>
+        <translation>no space left on the disk</translation>
+    </message>
+    <message>
+        <source>исчерпана дисковая квота</source>
+        <translation>the disk quota is used up</translation>
+    </message>
+    <message>
+        <source>файл превысил допустимый размер</source>
+        <translation>the file exceeded the size allowed</translation>
+    </message>
+    <message>
+        <source>диск доступен только для чтения</source>
+        <translation>the disk is read-only</translation>
+    </message>
+    <message>
+        <source>слишком длинное имя файла</source>
+        <translation>the file name is too long</translation>
+    </message>
+    <message>
+        <source>в пути слишком много символических ссылок</source>
+        <translation>too many symbolic links in the path</translation>
+    </message>
+    <message>
+        <source>недопустимое имя файла</source>
+        <translation>the file name is not allowed</translation>
+    </message>
+    <message>
+        <source>ошибка ввода-вывода</source>
+        <translation>input/output error</translation>
+    </message>
+    <message>
+        <source>открыто слишком много файлов</source>
+        <translation>too many open files</translation>
+    </message>
+    <message>
+        <source>не хватает памяти</source>
+        <translation>not enough memory</translation>
+    </message>
+    <message>
+        <source>файл занят</source>
+        <translation>the file is busy</translation>
+    </message>
+    <message>
+        <source>системная ошибка %1</source>
+        <translation>system error %1</translation>
     </message>
 </context>
 <context>
@@ -293,14 +417,6 @@
         <translation>About…</translation>
     </message>
     <message>
-        <source>Не удалось сохранить снимок в файл «%1».</source>
-        <translation>Could not save the screenshot to “%1”.</translation>
-    </message>
-    <message>
-        <source>Не удалось записать данные: %1</source>
-        <translation>Could not write the data: %1</translation>
-    </message>
-    <message>
         <source>Сочетания клавиш</source>
         <translation>Keyboard Shortcuts</translation>
     </message>
@@ -349,6 +465,14 @@ Ctrl+Q — quit
 
 Dragging the mouse over the scene turns the camera; the mouse wheel zooms in and out.
 While the cursor is in a text field, Space types into the field.</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить снимок в файл «%1»: %2</source>
+        <translation>Could not save the screenshot to “%1”: %2</translation>
+    </message>
+    <message>
+        <source>Не удалось записать данные в файл «%1»: %2</source>
+        <translation>Could not write the data to “%1”: %2</translation>
     </message>
 </context>
 <context>
