@@ -6,8 +6,32 @@
 
 namespace cm {
 
+namespace {
+
+std::string Message(const std::string& text) {
+    std::string message = "'";
+    message.reserve(text.size() + 40);
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        // UTF-8 never uses bytes below 0x80 inside a longer sequence, so each
+        // of these is a character of its own. U+2400 + b is E2 90 80+b.
+        if (b < 0x20) {
+            message += "\xE2\x90";
+            message += static_cast<char>(0x80 + b);
+        } else if (b == 0x7F) {
+            message += "\xE2\x90\xA1";
+        } else {
+            message += c;
+        }
+    }
+    message += "' is not a valid floating point value";
+    return message;
+}
+
+} // namespace
+
 ConversionError::ConversionError(const std::string& text)
-    : std::runtime_error("'" + text + "' is not a valid floating point value"), text_(text) {}
+    : std::runtime_error(Message(text)), text_(text) {}
 
 namespace {
 

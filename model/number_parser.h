@@ -8,10 +8,15 @@
 
 namespace cm {
 
+// what() names the text with each control character (bytes 0x00-0x1F and
+// 0x7F) shown as its picture from the Control Pictures block, U+2400-U+241F
+// and U+2421: a NUL as "␀", a tab as "␉". The message is a C string,
+// so a NUL kept as it is would end it early, and a tab or a line break would
+// not show what makes the text unreadable. Every other byte stays as it is.
 class ConversionError : public std::runtime_error {
   public:
     explicit ConversionError(const std::string& text);
-    // The text exactly as read (UTF-8).
+    // The text exactly as read (UTF-8), every byte kept.
     const std::string& text() const { return text_; }
 
   private:
@@ -23,7 +28,8 @@ class ConversionError : public std::runtime_error {
 // and digits (at least one character from the two), optional E/e with optional
 // sign and digits (taken while the exponent is below 500), spaces, end.
 // Accumulation and scaling are done in long double. Throws ConversionError with
-// the message "'<text>' is not a valid floating point value".
+// the message "'<text>' is not a valid floating point value" (control
+// characters of the text shown as pictures, see above).
 long double ParseNumber(std::string_view text, std::string_view separator);
 
 } // namespace cm

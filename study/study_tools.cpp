@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
@@ -145,14 +146,30 @@ void StudyTools::buildMenus() {
 }
 
 void StudyTools::buildShortcuts() {
-    // A line edit claims the keys it would type (Space among them) before a
-    // window shortcut sees them, so none of these fires while it would edit.
-    auto* pause = new QShortcut(QKeySequence(Qt::Key_Space), &form_);
-    connect(pause, &QShortcut::activated, form_.Button1, &QPushButton::click);
+    // A line edit claims the keys it would type before a window shortcut
+    // sees them, so none of these fires while it would edit. Space is not a
+    // shortcut: a shortcut would also take it from a focused button, which
+    // presses itself with Space. It is the window's key when nothing that
+    // has the keyboard takes it (see eventFilter).
+    form_.installEventFilter(this);
     auto* restart = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), &form_);
     connect(restart, &QShortcut::activated, form_.Button2, &QPushButton::click);
     auto* keys = new QShortcut(QKeySequence(Qt::Key_F1), &form_);
     connect(keys, &QShortcut::activated, this, &StudyTools::showShortcuts);
+}
+
+bool StudyTools::eventFilter(QObject* watched, QEvent* event) {
+    // A key comes up to the window only when the widget with the keyboard
+    // left it: a field types Space, a button presses itself with it.
+    if (watched == &form_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
+            // Held down, it would pause and resume at the repeat rate.
+            if (!key->isAutoRepeat()) form_.Button1->click();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void StudyTools::applyPreset(ViewPreset preset) {

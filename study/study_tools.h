@@ -55,6 +55,9 @@ class StudyTools : public QObject {
     InstantTools& instant() const { return *instant_; }
     AnalysisWindow* analysisWindow() const;
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     // The window as it shows itself, in device pixels.
     QImage windowImage() const;

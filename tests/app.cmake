@@ -37,3 +37,4 @@ cm_add_test(NAME test_command_line SOURCES test_command_line.cpp LIBS Qt6::Core)
 target_compile_definitions(test_command_line PRIVATE
   CM_PROGRAM="$<TARGET_FILE:composite-motion>" CM_VERSION="${PROJECT_VERSION}")
 add_dependencies(test_command_line composite-motion)
+cm_add_test(NAME test_field_failures SOURCES test_field_failures.cpp LIBS cm_window GUI)

@@ -69,6 +69,44 @@ class TestErrorReport : public QObject {
         QCOMPARE(shown, 2);
     }
 
+    // What counts as the same failure: its step and the field that failed,
+    // whatever the message says.
+    void failureIsKnownByStepAndField_data() {
+        QTest::addColumn<QStringList>("frames"); // "field:message" failing, or "pass"
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("another field, the same text")
+            << QStringList{"b1:blank", "b1:blank", "b2:blank", "b2:blank"}
+            << QStringList{"blank.", "blank."};
+        QTest::newRow("one field, new texts")
+            << QStringList{"b1:minus", "b1:minus x", "b1:minus xy"} << QStringList{"minus."};
+        QTest::newRow("back to the first field")
+            << QStringList{"b1:a", "b2:b", "b1:a"} << QStringList{"a.", "b.", "a."};
+        QTest::newRow("the same field after the step went through")
+            << QStringList{"b1:a", "pass", "b1:a"} << QStringList{"a.", "a."};
+    }
+    void failureIsKnownByStepAndField() {
+        QFETCH(QStringList, frames);
+        QFETCH(QStringList, shown);
+        ErrorReport report(QStringLiteral("t"), nullptr);
+        QStringList seen;
+        report.setPresenter([&](const QString&, const QString& text) { seen << text; });
+        QWidget b1, b2;
+        for (const QString& frame : frames) {
+            report.dispatch([&] {
+                ErrorReport::StepScope s(report, Step::Parameters);
+                s.setField(&b1);
+                if (frame == "pass") {
+                    s.setField(&b2);
+                    return;
+                }
+                const QString field = frame.section(':', 0, 0);
+                if (field == "b2") s.setField(&b2);
+                throw std::runtime_error(frame.section(':', 1).toStdString());
+            });
+        }
+        QCOMPARE(seen, shown);
+    }
+
     void newMessageWaitsForTheOpenReport() {
         ErrorReport report(QStringLiteral("t"), nullptr);
         QStringList shown;

@@ -39,6 +39,8 @@ class TestNumberParser : public QObject {
     void reads();
     void rejects_data();
     void rejects();
+    void messageShowsControlCharacters_data();
+    void messageShowsControlCharacters();
     void nearTheLimitsOfExtendedPrecision();
 };
 
@@ -165,7 +167,48 @@ void TestNumberParser::rejects() {
         const long double v = ParseNumber(Std(text), Std(separator));
         QFAIL("parsed as " + Show(v));
     } catch (const ConversionError& e) {
-        QCOMPARE(QByteArray(e.what()), "'" + text + "' is not a valid floating point value");
+        // The tab rows are the only ones with a control character; the
+        // message shows it as its picture, U+2409.
+        const QByteArray shown = QByteArray(text).replace('\t', "\xE2\x90\x89");
+        QCOMPARE(QByteArray(e.what()), "'" + shown + "' is not a valid floating point value");
+        QCOMPARE(QByteArray::fromStdString(e.text()), text);
+    }
+}
+
+// The message is a C string: a NUL kept in it ends it, and a tab or a line
+// break would not show why the text fails. Each control character appears as
+// its picture; the error's text keeps every byte.
+void TestNumberParser::messageShowsControlCharacters_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::newRow("NUL inside") << QByteArray("1\0"
+                                              "2",
+                                              3)
+                                << QByteArray("1\xE2\x90\x80"
+                                              "2");
+    QTest::newRow("NUL first and last") << QByteArray("\0"
+                                                      "1\0",
+                                                      3)
+                                        << QByteArray("\xE2\x90\x80"
+                                                      "1\xE2\x90\x80");
+    QTest::newRow("line feed and carriage return")
+        << QByteArray("1\r\n") << QByteArray("1\xE2\x90\x8D\xE2\x90\x8A");
+    QTest::newRow("escape") << QByteArray("\x1B[2J") << QByteArray("\xE2\x90\x9B[2J");
+    QTest::newRow("unit separator") << QByteArray("1\x1F") << QByteArray("1\xE2\x90\x9F");
+    QTest::newRow("delete") << QByteArray("1\x7F") << QByteArray("1\xE2\x90\xA1");
+    // Only C0 and DEL: a space, a no-break space and letters stay as they are.
+    QTest::newRow("others untouched")
+        << QByteArray("- \xC2\xA0\xD1\x8F~") << QByteArray("- \xC2\xA0\xD1\x8F~");
+}
+
+void TestNumberParser::messageShowsControlCharacters() {
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, shown);
+    try {
+        const long double v = ParseNumber(Std(text), ",");
+        QFAIL("parsed as " + Show(v));
+    } catch (const ConversionError& e) {
+        QCOMPARE(QByteArray(e.what()), "'" + shown + "' is not a valid floating point value");
         QCOMPARE(QByteArray::fromStdString(e.text()), text);
     }
 }

@@ -196,7 +196,8 @@ class TestResilience : public QObject {
                                                  << "1e5e"
                                                  << "'1e5e' is not a valid floating point value."
                                                  << "\t0"
-                                                 << "'\t0' is not a valid floating point value."
+                                                 // The tab shown as its picture.
+                                                 << "'␉0' is not a valid floating point value."
                                                  << "0" << true << 1000;
     }
     void errorStorm() {

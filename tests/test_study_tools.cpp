@@ -9,6 +9,7 @@
 #include "study/analysis_window.h"
 #include "study/study_tools.h"
 #include "window/form1.h"
+#include "window/masked_edit.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -156,32 +157,86 @@ class TestStudyTools : public QObject {
         QCOMPARE(ZoomAfterWheel(0.3, -1200), kMinZoom);
     }
 
-    void shortcutsNeverEditingFields() {
+    // Space goes to what has the keyboard: a field types it (a masked one
+    // refuses it), a button presses itself with it; once a click on the scene
+    // has taken the keyboard from them, it pauses and resumes the run. Keys go
+    // to the window, which hands them to the widget with the keyboard.
+    void spaceGoesWhereTheKeyboardIs_data() {
+        QTest::addColumn<QString>("keyboardOn"); // object name, or "scene"
+        QTest::addColumn<QString>("fieldText");  // Edit1 afterwards
+        QTest::addColumn<bool>("restarted");
+        QTest::addColumn<bool>("paused");
+        QTest::newRow("text field types it") << "Edit1"
+                                             << "30 " << false << false;
+        QTest::newRow("masked field refuses it") << "MaskEdit1"
+                                                 << "30" << false << false;
+        QTest::newRow("restart button presses itself") << "Button2"
+                                                       << "30" << true << false;
+        QTest::newRow("pause button presses itself") << "Button1"
+                                                     << "30" << false << true;
+        QTest::newRow("after a click on the scene it pauses") << "scene"
+                                                              << "30" << false << true;
+    }
+    void spaceGoesWhereTheKeyboardIs() {
+        QFETCH(QString, keyboardOn);
+        QFETCH(QString, fieldText);
+        QFETCH(bool, restarted);
+        QFETCH(bool, paused);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        // In a text field, Space types a space and the clock keeps running.
         form->Edit1->setFocus();
         QTRY_VERIFY(form->Edit1->hasFocus());
         form->Edit1->end(false);
-        QTest::keyClick(form->Edit1, Qt::Key_Space);
-        QCOMPARE(form->Edit1->text(), QStringLiteral("30 "));
-        QVERIFY(form->Timer1->isActive());
-        // On a button, Space is the pause key.
-        form->Button2->setFocus();
-        QTRY_VERIFY(form->Button2->hasFocus());
-        QTest::keyClick(form->Button2, Qt::Key_Space);
-        QVERIFY(!form->Timer1->isActive());
-        QCOMPARE(form->Button1->text(), QStringLiteral("Запустить"));
-        // Ctrl+R edits nothing, so it restarts even from a field.
+        if (keyboardOn == "scene") {
+            SceneSurface* s = form->sceneSurface();
+            QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(s->width() / 2, s->height() / 2));
+            QTRY_VERIFY(!form->Edit1->hasFocus());
+        } else {
+            auto* w = form->findChild<QWidget*>(keyboardOn);
+            QVERIFY(w);
+            w->setFocus();
+            QTRY_VERIFY(w->hasFocus());
+        }
+        QWidget* const had = QApplication::focusWidget();
+        const QString masked = form->MaskEdit1->text();
+        form->state().t = 5;
+        QTest::keyClick(form->windowHandle(), Qt::Key_Space);
+        QCOMPARE(form->Edit1->text(), fieldText);
+        QCOMPARE(form->MaskEdit1->text(), masked);
+        // The clock may tick once in between.
+        if (restarted)
+            QVERIFY(form->state().t < 0.1f);
+        else
+            QVERIFY(form->state().t >= 5.0f);
+        QCOMPARE(form->Timer1->isActive(), !paused);
+        QCOMPARE(form->Button1->text(),
+                 paused ? QStringLiteral("Запустить") : QStringLiteral("Остановить"));
+        QCOMPARE(QApplication::focusWidget(), had);
+        if (keyboardOn == "scene") {
+            // And again: it resumes.
+            QTest::keyClick(form->windowHandle(), Qt::Key_Space);
+            QVERIFY(form->Timer1->isActive());
+            QCOMPARE(form->Button1->text(), QStringLiteral("Остановить"));
+            QVERIFY(form->state().t >= 5.0f);
+        }
+    }
+
+    // Ctrl+R edits nothing, so it restarts even from a field.
+    void restartFromAField() {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTest::mouseClick(form->Button1, Qt::LeftButton); // paused
         form->Edit1->setFocus();
         QTRY_VERIFY(form->Edit1->hasFocus());
         form->state().t = 5;
-        QTest::keyClick(form->Edit1, Qt::Key_R, Qt::ControlModifier);
+        QTest::keyClick(form->windowHandle(), Qt::Key_R, Qt::ControlModifier);
         QCOMPARE(form->state().t, 0.0f);
         QVERIFY(form->Timer1->isActive());
-        QCOMPARE(form->Edit1->text(), QStringLiteral("30 "));
+        QCOMPARE(form->Edit1->text(), QStringLiteral("30"));
     }
 
     void vectorsShowAtTheMarkerOnlyWhenOn() {

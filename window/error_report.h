@@ -5,17 +5,31 @@
 // Frames fail every 25 ms while a field is unreadable, and a modal box keeps
 // dispatching ticks, so a report per failure would pile up without end and
 // the user could never reach the field. Hence: at most one box is open, and a
-// message already reported for a step is not shown again until that step has
-// once gone through.
+// failure already reported is not shown again until its step has once gone
+// through. A failure is known by its step and the field that failed, not by
+// its message: typing on into a bad field changes the message with every key
+// and is still the one error, while another field failing with the same text
+// is a new one.
+//
+// A box that opens while the user types takes the keyboard, and the next keys
+// would go to it. So while a line edit that has the keyboard was edited in the
+// last kTypingQuietMs, a report waits; it comes once the typing has paused that
+// long or the keyboard has left the field. The field that failed is marked
+// (window/field_mark) for as long as it does not read, waiting report or not.
 
+#include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <exception>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+class QLineEdit;
 class QWidget;
 
 namespace cm {
@@ -25,7 +39,11 @@ enum class Step { Other, RunLength, Parameters };
 class ErrorReport : public QObject {
     Q_OBJECT
   public:
+    // How long typing must pause before a report may take the keyboard.
+    static constexpr int kTypingQuietMs = 1500;
+
     ErrorReport(QString title, QWidget* parentWindow);
+    ~ErrorReport() override;
 
     // Runs one event handler. An exception that escapes it abandons it at the
     // point of failure and is reported here; nothing crosses the event loop.
@@ -40,10 +58,16 @@ class ErrorReport : public QObject {
         StepScope(const StepScope&) = delete;
         StepScope& operator=(const StepScope&) = delete;
 
+        // The field the step reads next: a failure from here on is charged to
+        // it, and the field named before has read well.
+        void setField(QWidget* field);
+
       private:
         ErrorReport& report_;
         Step step_;
         Step previous_;
+        QWidget* field_ = nullptr;
+        QWidget* previousField_;
         int exceptionsAtEntry_;
     };
 
@@ -52,6 +76,9 @@ class ErrorReport : public QObject {
     void reportActionFailure(std::string message);
 
     bool isOpen() const { return open_; }
+    // A failure is waiting to be shown: for the open report to close, or for
+    // the user to stop typing.
+    bool isWaiting() const { return pending_.has_value(); }
     int reportsShown() const { return shown_; }
     const QString& title() const { return title_; }
 
@@ -66,21 +93,33 @@ class ErrorReport : public QObject {
   private:
     struct Failure {
         Step step;
-        std::string message;
+        QWidget* field;
+        QString text;
     };
-    void failed(Step step, std::string message);
+    void failed(Failure failure);
     void succeeded(Step step);
+    void fieldRead(QWidget* field);
     void show(const Failure& failure);
-    std::optional<std::string>& reportedFor(Step step);
+    void showWaiting();
+    bool typing() const;
+    void focusMoved(QWidget* now);
+    std::optional<const QWidget*>& reportedFor(Step step);
 
     QString title_;
     QWidget* parentWindow_;
     Presenter presenter_;
     Step active_ = Step::Other;
+    QWidget* activeField_ = nullptr;
     bool open_ = false;
     int shown_ = 0;
-    std::optional<std::string> reported_[3];
+    // Per step, the field whose failure was reported (nullptr for none).
+    std::optional<const QWidget*> reported_[3];
     std::optional<Failure> pending_;
+    std::vector<QPointer<QWidget>> marked_;
+
+    QPointer<QLineEdit> typingIn_;
+    QMetaObject::Connection typingEdits_;
+    QTimer typingQuiet_;
 };
 
 } // namespace cm

@@ -191,8 +191,12 @@ void TForm1::wireEvents() {
             QEvent flush(QEvent::UpdateRequest);
             QCoreApplication::sendEvent(this, &flush);
         });
-        connect(surface_, &SceneSurface::mousePressed, this,
-                [this](int x, int y) { handle([=, this] { FormMouseDown(x, y); }); });
+        connect(surface_, &SceneSurface::mousePressed, this, [this](int x, int y) {
+            // A click on the scene takes the keyboard away from the fields
+            // and buttons, so that the window's own keys (Space) reach it.
+            client_->setFocus(Qt::MouseFocusReason);
+            handle([=, this] { FormMouseDown(x, y); });
+        });
         connect(surface_, &SceneSurface::mouseMoved, this,
                 [this](int x, int y) { handle([=, this] { FormMouseMove(x, y); }); });
         connect(surface_, &SceneSurface::mouseReleased, this,
@@ -247,6 +251,13 @@ void TForm1::FormCreate() {
 void TForm1::FormDestroy() {
     if (surface_) surface_->deleteContext();
     contextMade_ = false;
+}
+
+QLineEdit* TForm1::fieldWidget(Field field) const {
+    QLineEdit* const inReadOrder[kFieldCount] = {
+        MaskEdit1, MaskEdit2, MaskEdit3, MaskEdit4, MaskEdit5, MaskEdit6, MaskEdit7,
+        MaskEdit8, Edit2,     Edit3,     Edit6,     Edit4,     MaskEdit9};
+    return inReadOrder[static_cast<int>(field)];
 }
 
 std::string TForm1::fieldText(Field field) const {
@@ -343,8 +354,12 @@ void TForm1::FormPaint() {
     PointParameters params;
     {
         ErrorReport::StepScope step(*report_, Step::Parameters);
-        params = ReadParameterSet([this](Field f) { return fieldText(f); }, separator_,
-                                  state_.coefficients);
+        params = ReadParameterSet(
+            [&](Field f) {
+                step.setField(fieldWidget(f));
+                return fieldText(f);
+            },
+            separator_, state_.coefficients);
     }
     state_.laws = EvaluateLaws(state_.t, state_.coefficients);
     state_.point = UpdateTrackedPoint(state_.laws, params);
@@ -405,6 +420,7 @@ void TForm1::Timer1Timer() {
     clockDraws_ = false;
     {
         ErrorReport::StepScope step(*report_, Step::RunLength);
+        step.setField(Edit5);
         duration = ParseNumber(Edit5->text().toStdString(), separator_);
     }
     clockDraws_ = true;

@@ -178,6 +178,7 @@ class TForm1 : public QMainWindow {
     void wireEvents();
     void localiseDefaultTexts();
     void layoutClient();
+    QLineEdit* fieldWidget(Field field) const;
     std::string fieldText(Field field) const;
     void setCaption(QLabel* label, const std::string& text);
     // What a caption label was last sized for: with digits of equal width, a

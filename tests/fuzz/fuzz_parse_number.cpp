@@ -292,12 +292,21 @@ void Check(std::string_view text, std::string_view separator) {
         got = cm::ParseNumber(text, separator);
     } catch (const cm::ConversionError& e) {
         threw = true;
-        const std::string message =
-            "'" + std::string(text) + "' is not a valid floating point value";
+        // Control characters (C0 and DEL) are named by their pictures,
+        // U+2400 + code and U+2421, so a NUL cannot end the C string early.
+        std::string message = "'";
+        for (const char c : text) {
+            const auto b = static_cast<unsigned char>(c);
+            if (b < 0x20)
+                message += std::string{'\xE2', '\x90', static_cast<char>(0x80 | b)};
+            else if (b == 0x7F)
+                message += "\u2421";
+            else
+                message += c;
+        }
+        message += "' is not a valid floating point value";
         CM_CHECK(e.text() == text, context() + ": error names '" + Escaped(e.text()) + "'");
-        // what() is a C string, so it ends at a NUL inside the text.
-        CM_CHECK(std::string_view(e.what()) ==
-                     std::string_view(message).substr(0, message.find('\0')),
+        CM_CHECK(std::string_view(e.what()) == message,
                  context() + ": message '" + Escaped(e.what()) + "'");
     }
 
