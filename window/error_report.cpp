@@ -76,8 +76,14 @@ void ErrorReport::dispatch(const std::function<void()>& handler) {
     if (failure) failed(std::move(*failure));
 }
 
-std::optional<const QWidget*>& ErrorReport::reportedFor(Step step) {
+std::optional<ErrorReport::Reported>& ErrorReport::reportedFor(Step step) {
     return reported_[static_cast<int>(step)];
+}
+
+bool ErrorReport::alreadyReported(const Failure& failure) {
+    const std::optional<Reported>& r = reportedFor(failure.step);
+    if (!r) return false;
+    return failure.field ? r->field == failure.field : r->text == failure.text;
 }
 
 void ErrorReport::reportActionFailure(std::string message) {
@@ -105,7 +111,7 @@ void ErrorReport::failed(Failure failure) {
         if (std::find(marked_.begin(), marked_.end(), failure.field) == marked_.end())
             marked_.emplace_back(failure.field);
     }
-    if (reportedFor(failure.step) == failure.field) return;
+    if (alreadyReported(failure)) return;
     if (open_ || typing()) {
         pending_ = std::move(failure);
         return;
@@ -136,7 +142,7 @@ void ErrorReport::showWaiting() {
     if (open_ || !pending_ || typing()) return;
     const Failure failure = std::move(*pending_);
     pending_.reset();
-    if (reportedFor(failure.step) != failure.field) show(failure);
+    if (!alreadyReported(failure)) show(failure);
 }
 
 void ErrorReport::show(const Failure& first) {
@@ -144,7 +150,7 @@ void ErrorReport::show(const Failure& first) {
     while (next) {
         const Failure failure = std::move(*next);
         next.reset();
-        reportedFor(failure.step) = failure.field;
+        reportedFor(failure.step) = Reported{failure.field, failure.text};
         open_ = true;
         ++shown_;
         emit reportOpened(failure.text);
@@ -160,7 +166,7 @@ void ErrorReport::show(const Failure& first) {
         // gone through since is shown now, unless it is the one just closed or
         // the user has gone back to typing.
         if (pending_ && !typing()) {
-            if (reportedFor(pending_->step) != pending_->field) next = std::move(pending_);
+            if (!alreadyReported(*pending_)) next = std::move(pending_);
             pending_.reset();
         }
     }

@@ -9,7 +9,8 @@
 // through. A failure is known by its step and the field that failed, not by
 // its message: typing on into a bad field changes the message with every key
 // and is still the one error, while another field failing with the same text
-// is a new one.
+// is a new one. A failure outside any field (a typed moment, say) is known by
+// its message.
 //
 // A box that opens while the user types takes the keyboard, and the next keys
 // would go to it. So while a line edit that has the keyboard was edited in the
@@ -96,6 +97,11 @@ class ErrorReport : public QObject {
         QWidget* field;
         QString text;
     };
+    struct Reported {
+        const QWidget* field;
+        QString text;
+    };
+    bool alreadyReported(const Failure& failure);
     void failed(Failure failure);
     void succeeded(Step step);
     void fieldRead(QWidget* field);
@@ -103,7 +109,7 @@ class ErrorReport : public QObject {
     void showWaiting();
     bool typing() const;
     void focusMoved(QWidget* now);
-    std::optional<const QWidget*>& reportedFor(Step step);
+    std::optional<Reported>& reportedFor(Step step);
 
     QString title_;
     QWidget* parentWindow_;
@@ -112,8 +118,8 @@ class ErrorReport : public QObject {
     QWidget* activeField_ = nullptr;
     bool open_ = false;
     int shown_ = 0;
-    // Per step, the field whose failure was reported (nullptr for none).
-    std::optional<const QWidget*> reported_[3];
+    // Per step, the failure reported last, until the step goes through.
+    std::optional<Reported> reported_[3];
     std::optional<Failure> pending_;
     std::vector<QPointer<QWidget>> marked_;
 

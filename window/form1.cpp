@@ -446,6 +446,7 @@ void TForm1::stepClock(bool forward) {
     long double duration;
     {
         ErrorReport::StepScope step(*report_, Step::RunLength);
+        step.setField(Edit5);
         duration = ParseNumber(Edit5->text().toStdString(), separator_);
     }
     setClock(AdvanceClock(state_.t, duration, state_.coefficients.dt));
