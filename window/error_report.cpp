@@ -21,6 +21,8 @@ QString ReportText(const std::string& message) {
 ErrorReport::ErrorReport(QString title, QWidget* parentWindow)
     : title_(std::move(title)), parentWindow_(parentWindow) {
     typingQuiet_.setSingleShot(true);
+    // A coarse timer may fire 5 % early, before the typing has paused 1.5 s.
+    typingQuiet_.setTimerType(Qt::PreciseTimer);
     typingQuiet_.setInterval(kTypingQuietMs);
     connect(&typingQuiet_, &QTimer::timeout, this, &ErrorReport::showWaiting);
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
