@@ -303,8 +303,13 @@ bool LoadVariantFile(const QString& path, Variant& out, QString& fault) {
 }
 
 bool SaveVariantFile(const QString& path, const Variant& variant, QString& fault) {
-    QSaveFile file(path);
     const QByteArray bytes = WriteVariant(variant);
+    // A file that could not be opened again is not written.
+    if (bytes.size() > kMaxVariantFileBytes) {
+        fault = VariantFile::tr("вариант занял бы больше 1 МиБ");
+        return false;
+    }
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         fault = VariantFile::tr("файл не записан: %1").arg(file.errorString());
         return false;
