@@ -153,8 +153,12 @@ QString VariantActions::filter() const {
 }
 
 void VariantActions::askOpen() {
-    const QString path = QFileDialog::getOpenFileName(
-        &form_, tr("Открыть вариант"), settings_.folder(DialogFolder::OpenVariant), filter());
+    // Without a folder of its own the dialog would start in the one any other
+    // dialog of this run was last left in.
+    QString folder = settings_.folder(DialogFolder::OpenVariant);
+    if (folder.isEmpty()) folder = QDir::currentPath();
+    const QString path =
+        QFileDialog::getOpenFileName(&form_, tr("Открыть вариант"), folder, filter());
     if (path.isEmpty()) return;
     settings_.rememberFolder(DialogFolder::OpenVariant, path);
     open(path);
