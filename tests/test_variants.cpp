@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,6 +20,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSet>
 #include <QShortcut>
 #include <QTemporaryDir>
@@ -424,6 +427,60 @@ class TestVariants : public QObject {
         QCOMPARE(start["dt"], QStringLiteral("0,025"));
         QCOMPARE(start["beta"], QStringLiteral(",2"));
         QCOMPARE(start["angle"], QStringLiteral("30"));
+    }
+
+    void keysOpenAndSaveThroughTheDialogs() {
+        QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        const QString in = write("keys-in.cmvariant", VariantJson(OtherTexts()));
+        const QString out = dir.filePath("keys-out.cmvariant");
+        QStringList seen;
+        // Answers each modal dialog as it comes, once it has settled.
+        int waited = 0;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || ++waited < 5) return;
+            waited = 0;
+            seen << modal->objectName() + ":" + modal->windowTitle();
+            if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+                // The path typed into the name field and Enter, as a user does.
+                auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                if (!name) return;
+                name->setText(files->acceptMode() == QFileDialog::AcceptOpen ? in : out);
+                QTest::keyClick(name, Qt::Key_Return);
+            } else if (modal->objectName() == QLatin1String("VariantDetails")) {
+                auto* title = modal->findChild<QLineEdit*>(QStringLiteral("VariantTitle"));
+                QTest::keyClicks(title, "Test 12");
+                auto* note = modal->findChild<QPlainTextEdit*>(QStringLiteral("VariantNoteText"));
+                QTest::keyClicks(note, "t1 = 2");
+                for (QPushButton* b : modal->findChildren<QPushButton*>())
+                    if (b->text() == QStringLiteral("Выбрать файл…"))
+                        QTest::mouseClick(b, Qt::LeftButton);
+            }
+        });
+        answer.start(20);
+        QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
+        QTRY_COMPARE(fieldTexts(), OtherTexts());
+        // The window's keys work again once the dialog has given it back.
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(QFile::exists(out));
+        answer.stop();
+        QCOMPARE(seen.size(), 3);
+        QVERIFY2(seen[0].endsWith(":Открыть вариант") &&
+                     seen[1] == "VariantDetails:Сохранить вариант" &&
+                     seen[2].endsWith(":Сохранить вариант"),
+                 qPrintable(seen.join(", ")));
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QJsonObject saved = QJsonDocument::fromJson(f.readAll()).object();
+        QCOMPARE(saved.value("title").toString(), QStringLiteral("Test 12"));
+        QCOMPARE(saved.value("note").toString(), QStringLiteral("t1 = 2"));
+        QCOMPARE(tools->variants().title(), QStringLiteral("Test 12"));
+        QVERIFY(reports.isEmpty());
     }
 
     void menuItemsAndShortcutsDoNotClash() {
