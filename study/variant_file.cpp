@@ -31,7 +31,7 @@ constexpr VariantFieldInfo kFields[kVariantFieldCount] = {
 
 // The context of this file's texts for the translations.
 class VariantFile {
-    Q_DECLARE_TR_FUNCTIONS(VariantFile)
+    Q_DECLARE_TR_FUNCTIONS(cm::VariantFile)
 };
 
 QString Key(const char* key) {
@@ -76,46 +76,46 @@ QString SyntaxFault(const QByteArray& bytes, const QJsonParseError& error) {
     const char* what = nullptr;
     switch (error.error) {
     case QJsonParseError::UnterminatedObject:
-        what = QT_TRANSLATE_NOOP("VariantFile", "объект не закрыт скобкой «}»");
+        what = QT_TRANSLATE_NOOP("cm::VariantFile", "объект не закрыт скобкой «}»");
         break;
     case QJsonParseError::MissingNameSeparator:
-        what = QT_TRANSLATE_NOOP("VariantFile", "после имени нет двоеточия");
+        what = QT_TRANSLATE_NOOP("cm::VariantFile", "после имени нет двоеточия");
         break;
     case QJsonParseError::UnterminatedArray:
-        what = QT_TRANSLATE_NOOP("VariantFile", "массив не закрыт скобкой «]»");
+        what = QT_TRANSLATE_NOOP("cm::VariantFile", "массив не закрыт скобкой «]»");
         break;
     case QJsonParseError::MissingValueSeparator:
-        what = QT_TRANSLATE_NOOP("VariantFile", "между значениями нет запятой");
+        what = QT_TRANSLATE_NOOP("cm::VariantFile", "между значениями нет запятой");
         break;
     case QJsonParseError::IllegalValue:
-        what = QT_TRANSLATE_NOOP("VariantFile", "здесь не может стоять такое значение");
+        what = QT_TRANSLATE_NOOP("cm::VariantFile", "здесь не может стоять такое значение");
         break;
     case QJsonParseError::TerminationByNumber:
-        what = QT_TRANSLATE_NOOP("VariantFile", "файл обрывается на числе");
+        what = QT_TRANSLATE_NOOP("cm::VariantFile", "файл обрывается на числе");
         break;
     case QJsonParseError::IllegalNumber:
-        what = QT_TRANSLATE_NOOP("VariantFile", "неверно записано число");
+        what = QT_TRANSLATE_NOOP("cm::VariantFile", "неверно записано число");
         break;
     case QJsonParseError::IllegalEscapeSequence:
-        what = QT_TRANSLATE_NOOP("VariantFile", "неверная последовательность с «\\» в тексте");
+        what = QT_TRANSLATE_NOOP("cm::VariantFile", "неверная последовательность с «\\» в тексте");
         break;
     case QJsonParseError::IllegalUTF8String:
-        what = QT_TRANSLATE_NOOP("VariantFile", "текст не в кодировке UTF-8");
+        what = QT_TRANSLATE_NOOP("cm::VariantFile", "текст не в кодировке UTF-8");
         break;
     case QJsonParseError::UnterminatedString:
-        what = QT_TRANSLATE_NOOP("VariantFile", "текст не закрыт кавычкой");
+        what = QT_TRANSLATE_NOOP("cm::VariantFile", "текст не закрыт кавычкой");
         break;
     case QJsonParseError::MissingObject:
-        what = QT_TRANSLATE_NOOP("VariantFile", "ожидался объект { … }");
+        what = QT_TRANSLATE_NOOP("cm::VariantFile", "ожидался объект { … }");
         break;
     case QJsonParseError::DeepNesting:
-        what = QT_TRANSLATE_NOOP("VariantFile", "слишком глубокая вложенность");
+        what = QT_TRANSLATE_NOOP("cm::VariantFile", "слишком глубокая вложенность");
         break;
     case QJsonParseError::DocumentTooLarge:
-        what = QT_TRANSLATE_NOOP("VariantFile", "документ слишком велик");
+        what = QT_TRANSLATE_NOOP("cm::VariantFile", "документ слишком велик");
         break;
     case QJsonParseError::GarbageAtEnd:
-        what = QT_TRANSLATE_NOOP("VariantFile", "лишнее после конца документа");
+        what = QT_TRANSLATE_NOOP("cm::VariantFile", "лишнее после конца документа");
         break;
     case QJsonParseError::NoError:
         break;
@@ -134,10 +134,12 @@ QString SyntaxFault(const QByteArray& bytes, const QJsonParseError& error) {
             ++column;
         }
     }
+    QString description = VariantFile::tr("неизвестная ошибка");
+    if (what) description = VariantFile::tr(what);
     return VariantFile::tr("ошибка записи JSON в строке %1, знак %2: %3")
         .arg(line)
         .arg(column)
-        .arg(what ? VariantFile::tr(what) : VariantFile::tr("неизвестная ошибка"));
+        .arg(description);
 }
 
 } // namespace
