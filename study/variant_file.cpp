@@ -1,5 +1,7 @@
 #include "study/variant_file.h"
 
+#include "study/save_file.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +10,6 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QJsonValue>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -311,9 +312,11 @@ bool SaveVariantFile(const QString& path, const Variant& variant, QString& fault
         fault = VariantFile::tr("вариант занял бы больше 1 МиБ");
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        fault = VariantFile::tr("файл не записан: %1").arg(file.errorString());
+    QString reason;
+    if (!SaveFile(
+            path, [&bytes](QIODevice& device) { return device.write(bytes) == bytes.size(); },
+            &reason)) {
+        fault = VariantFile::tr("файл не записан: %1").arg(reason);
         return false;
     }
     return true;

@@ -3,7 +3,7 @@
 // with an optional title and note, kept in a small JSON file (the format is
 // described in docs/variant-format.md). Reading is all or nothing: a file
 // that breaks any rule gives one fault and no variant. Qt Core only, so the
-// fuzz build can take this file on its own.
+// fuzz build can take this file (and the safe save it calls) on its own.
 
 #include <QByteArray>
 #include <QString>

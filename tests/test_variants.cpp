@@ -328,17 +328,26 @@ class TestVariants : public QObject {
     }
 
     void failedSaveIsReportedAndKeepsTheOldFile() {
-        const QString path = write("kept.cmvariant", "old");
-        // A folder where the temporary file would go cannot be written: here
-        // the target's folder is replaced by a plain file.
-        QVERIFY(!tools->variants().save(path + "/inside.cmvariant"));
-        QCOMPARE(reports.size(), 1);
-        QVERIFY2(
-            reports[0].startsWith("Вариант не сохранён: файл «" + path + "/inside.cmvariant» — "),
-            qPrintable(reports[0]));
+        // A folder that cannot hold the file: the parent is a plain file.
+        const QString plain = write("plain", "x");
+        QVERIFY(!tools->variants().save(plain + "/inside.cmvariant"));
+        QCOMPARE(reports,
+                 QStringList{"Вариант не сохранён: файл «" + plain +
+                             "/inside.cmvariant» — файл не записан: часть пути — не папка."});
+        // A variant too large to be opened again is not written over the old one.
+        const QString path = dir.filePath("kept.cmvariant");
+        QVERIFY(tools->variants().save(path));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), QByteArray("old"));
+        const QByteArray old = f.readAll();
+        f.close();
+        tools->variants().setTitleAndNote({}, QString(600 * 1024, QChar(0x0436)));
+        QVERIFY(!tools->variants().save(path));
+        QCOMPARE(reports.size(), 2);
+        QCOMPARE(reports[1],
+                 "Вариант не сохранён: файл «" + path + "» — вариант занял бы больше 1 МиБ.");
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), old);
     }
 
     void droppedFileOpens_data() {

@@ -99,9 +99,15 @@
         <translation>option “%1” needs a value</translation>
     </message>
     <message>
-        <source>Использование: %1 [параметры]
+        <source>лишний аргумент «%1»</source>
+        <translation>one argument too many: “%1”</translation>
+    </message>
+    <message>
+        <source>Использование: %1 [параметры] [ФАЙЛ]
 
 Сложное движение точки: тележка движется поступательно вдоль оси x, диск на ней вращается вокруг оси, параллельной x, и на диске прослеживается точка.
+
+ФАЙЛ — вариант (*.cmvariant), который открывается при запуске.
 
 Параметры:
   -h, --help       показать эту справку и выйти
@@ -109,20 +115,18 @@
 
 Параметры Qt (-platform ИМЯ, -display ДИСПЛЕЙ, -style СТИЛЬ, -reverse и другие) передаются Qt.
 </source>
-        <translation>Usage: %1 [options]
+        <translation>Usage: %1 [options] [FILE]
 
 Composite motion of a point: a cart moves along the x axis, a disk on it turns about an axis parallel to x, and a point of the disk is tracked.
 
+FILE is a variant (*.cmvariant), opened at start.
+
 Options:
   -h, --help       show this help and exit
-  -v, --version    show the program's version and exit
+  -v, --version    show the program&apos;s version and exit
 
-Qt's options (-platform NAME, -display DISPLAY, -style STYLE, -reverse and others) are passed on to Qt.
+Qt&apos;s options (-platform NAME, -display DISPLAY, -style STYLE, -reverse and others) are passed on to Qt.
 </translation>
-    </message>
-    <message>
-        <source>лишний аргумент «%1»</source>
-        <translation>one argument too many: “%1”</translation>
     </message>
 </context>
 <context>
@@ -729,11 +733,11 @@ While the cursor is in a text field, Space types into the field.</translation>
     </message>
     <message>
         <source>не указана версия формата («version»)</source>
-        <translation>the format's version (“version”) is not given</translation>
+        <translation>the format&apos;s version (“version”) is not given</translation>
     </message>
     <message>
         <source>версия формата — %1, а программа читает версию %2</source>
-        <translation>the format's version is %1, and the program reads version %2</translation>
+        <translation>the format&apos;s version is %1, and the program reads version %2</translation>
     </message>
     <message>
         <source>«%1» — не текст, а %2</source>
@@ -741,7 +745,7 @@ While the cursor is in a text field, Space types into the field.</translation>
     </message>
     <message>
         <source>нет раздела «fields» с текстами полей</source>
-        <translation>there is no “fields” section with the fields' texts</translation>
+        <translation>there is no “fields” section with the fields&apos; texts</translation>
     </message>
     <message>
         <source>«fields» — не объект { … }, а %1</source>
