@@ -4,6 +4,7 @@
 #include "app/heap_tuning.h"
 #include "app/translations.h"
 #include "study/study_tools.h"
+#include "study/variant_actions.h"
 #include "window/app_title.h"
 #include "window/form1.h"
 
@@ -11,6 +12,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QIcon>
+#include <QSettings>
+#include <QTimer>
 
 #include <clocale>
 #include <cstdio>
@@ -99,11 +102,13 @@ CommandLine ReadCommandLine(int argc, char** argv, std::FILE* out, std::FILE* er
     if (parser.isSet(help)) {
         speak();
         Print(out, CommandLineText::tr(
-                       "Использование: %1 [параметры]\n"
+                       "Использование: %1 [параметры] [ФАЙЛ]\n"
                        "\n"
                        "Сложное движение точки: тележка движется поступательно вдоль оси x, "
                        "диск на ней вращается вокруг оси, параллельной x, и на диске "
                        "прослеживается точка.\n"
+                       "\n"
+                       "ФАЙЛ — вариант (*.cmvariant), который открывается при запуске.\n"
                        "\n"
                        "Параметры:\n"
                        "  -h, --help       показать эту справку и выйти\n"
@@ -129,7 +134,8 @@ CommandLine ReadCommandLine(int argc, char** argv, std::FILE* out, std::FILE* er
     return line;
 }
 
-int RunProgram(int argc, char** argv, const std::function<void(TForm1&)>& instrument) {
+int RunProgram(int argc, char** argv, const std::function<void(TForm1&)>& instrument,
+               const QString& variantFile) {
     FixLargeAllocationThreshold();
     // Every arithmetic fault must yield an infinity or a NaN and never a trap;
     // the platform starts processes that way, and nothing here may change it.
@@ -156,6 +162,14 @@ int RunProgram(int argc, char** argv, const std::function<void(TForm1&)>& instru
     options.separator = ReadDecimalSeparator();
     TForm1 form(std::move(options));
     StudyTools tools(form);
+    tools.useSettings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                                  QStringLiteral("composite-motion"),
+                                                  QStringLiteral("composite-motion")));
+    // The variant named on the command line is opened once the window is up,
+    // so that a file that cannot be read is reported over it.
+    if (!variantFile.isEmpty())
+        QTimer::singleShot(0, &tools,
+                           [&tools, variantFile] { tools.variants().open(variantFile); });
     if (instrument) instrument(form);
     form.show();
     QApplication::exec();

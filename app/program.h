@@ -18,8 +18,8 @@ struct CommandLine {
     // Set when the process ends here: 0 after --help or --version, 2 after an
     // argument that cannot be used (the message has gone to `err`).
     std::optional<int> exitCode;
-    // The one positional argument the command line may carry; nothing opens
-    // it yet, so it is accepted and left unused.
+    // The one positional argument the command line may carry: a variant file
+    // to open once the window is up.
     QString file;
 };
 
@@ -32,7 +32,9 @@ CommandLine ReadCommandLine(int argc, char** argv, std::FILE* out = stdout,
 // Checks the floating-point environment, makes the application object, reads
 // the locale's separator, creates and shows the main window and runs the event
 // loop until it is closed. `instrument`, when given, is called once the window
-// exists and before it is shown. Returns the process's exit code.
-int RunProgram(int argc, char** argv, const std::function<void(TForm1&)>& instrument = {});
+// exists and before it is shown; `variantFile`, when given, is opened as the
+// event loop starts. Returns the process's exit code.
+int RunProgram(int argc, char** argv, const std::function<void(TForm1&)>& instrument = {},
+               const QString& variantFile = {});
 
 } // namespace cm

@@ -9,6 +9,7 @@ Each run gets its own Xvfb screen of 1920x1080, is pinned to two cores
 import argparse
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -39,6 +40,13 @@ def start_xvfb():
         num += chunk
     os.close(r)
     return proc, ":" + num.decode().strip()
+
+
+def first_start_env(display):
+    """The environment of one start: its own empty settings folder, so every
+    run is a first start and none of them reads or leaves remembered state."""
+    config = tempfile.mkdtemp(prefix="cm-bench-config-")
+    return dict(os.environ, DISPLAY=display, XDG_CONFIG_HOME=config), config
 
 
 def cpu_seconds(pid):
@@ -81,8 +89,8 @@ def rate(samples, t0, t1, index):
 
 def measure(exe, args, seconds, env_extra=None, soak=False):
     xvfb, display = start_xvfb()
+    env, config = first_start_env(display)
     try:
-        env = dict(os.environ, DISPLAY=display)
         env.update(env_extra or {})
         stats = tempfile.NamedTemporaryFile(delete=False, suffix=".log").name
         quit_at = WARMUP + seconds + 2
@@ -111,6 +119,7 @@ def measure(exe, args, seconds, env_extra=None, soak=False):
     finally:
         xvfb.terminate()
         xvfb.wait()
+        shutil.rmtree(config, ignore_errors=True)
 
 
 def startup_ms(prog, floor, size, runs=15):
@@ -121,16 +130,17 @@ def startup_ms(prog, floor, size, runs=15):
     the previous client's windows and GL buffers."""
     xvfb, display = start_xvfb()
     try:
-        env = dict(os.environ, DISPLAY=display)
         values = {prog: [], floor: []}
         for i in range(runs):
             for exe in (prog, floor) if i % 2 == 0 else (floor, prog):
                 time.sleep(STARTUP_PAUSE)
                 stats = tempfile.NamedTemporaryFile(delete=False, suffix=".log").name
+                env, config = first_start_env(display)
                 started = time.monotonic()
                 subprocess.run(["taskset", "-c", CORES, exe, "--stats", stats, "--quit-at", "1",
                                 "--client", size], env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL, timeout=60)
+                shutil.rmtree(config, ignore_errors=True)
                 first, _ = read_stats(stats)
                 os.unlink(stats)
                 if first:

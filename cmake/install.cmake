@@ -7,6 +7,11 @@ include(GNUInstallDirs)
 install(TARGETS composite-motion RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES packaging/composite-motion.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The variant file's MIME type; Debian's shared-mime-info trigger updates the
+# database when the package is installed.
+install(FILES packaging/composite-motion-mime.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME composite-motion.xml)
 # The theme looks an icon up by its bare name in each size folder.
 install(FILES packaging/icons/composite-motion-32.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps

@@ -13,6 +13,7 @@ CM_PACKAGES=(
   openbox x11-utils xdotool
   fonts-dejavu-core fonts-dejavu-extra
   desktop-file-utils dpkg-dev
+  shared-mime-info libxml2-utils xdotool
 )
 
 cm_install_missing() {

@@ -21,7 +21,7 @@ usage() {
 }
 
 limit=(-runs=10000000)
-targets=(parse_number masked_cells)
+targets=(parse_number masked_cells variant_file)
 extra=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -33,7 +33,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-cm_install_missing clang libclang-rt-14-dev cmake make
+cm_install_missing clang libclang-rt-14-dev cmake make qt6-base-dev
 
 build="$CM_ROOT/build-fuzz"
 cmake -S "$CM_ROOT/tests/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCM_FUZZ=ON \
@@ -44,8 +44,9 @@ scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
 # Long texts come from the splice in the input format, so raw inputs stay
-# short; a two-cell box needs no long scripts.
-declare -A max_len=([parse_number]=512 [masked_cells]=64)
+# short; a two-cell box needs no long scripts; a whole variant file with room
+# for long texts and deep nesting fits in 4 KiB.
+declare -A max_len=([parse_number]=512 [masked_cells]=64 [variant_file]=4096)
 declare -A pids=()
 # The targets run side by side, each on one core.
 for t in "${targets[@]}"; do

@@ -9,6 +9,8 @@
 #include "study/analysis_window.h"
 #include "study/instant_tools.h"
 #include "study/save_file.h"
+#include "study/settings_store.h"
+#include "study/variant_actions.h"
 #include "window/form1.h"
 
 #include <QAction>
@@ -26,6 +28,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QSettings>
 #include <QShortcut>
 #include <QTimer>
 
@@ -75,6 +78,8 @@ StudyTools::StudyTools(TForm1& form)
     : QObject(&form), form_(form), recorder_(std::make_unique<KinematicsRecorder>()) {
     const int clientW = form_.ClientWidth();
     const int clientH = form_.ClientHeight();
+    settings_ = new SettingsStore(this);
+    variants_ = new VariantActions(form_, *settings_, this);
     buildMenus();
     buildShortcuts();
     // The client area keeps its size; the window grows by the menu bar.
@@ -97,15 +102,26 @@ AnalysisWindow* StudyTools::analysisWindow() const {
     return analysis_;
 }
 
+void StudyTools::useSettings(std::unique_ptr<QSettings> settings) {
+    settings_->attach(std::move(settings), form_, *this);
+}
+
 void StudyTools::buildMenus() {
     QMenuBar* bar = form_.menuBar();
     QMenu* file = bar->addMenu(tr("&Файл"));
-    file->addAction(tr("Сохранить снимок экрана…"), QKeySequence::Save, this, [this] {
-        const QString path = QFileDialog::getSaveFileName(&form_, tr("Сохранить снимок экрана"),
-                                                          QStringLiteral("composite-motion.png"),
-                                                          tr("Изображения PNG (*.png)"));
-        if (!path.isEmpty()) saveScreenshot(path);
-    });
+    variants_->addTo(file);
+    file->addSeparator();
+    file->addAction(tr("Сохранить снимок экрана…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+                    this, [this] {
+                        const QString path = QFileDialog::getSaveFileName(
+                            &form_, tr("Сохранить снимок экрана"),
+                            settings_->startPath(DialogFolder::Screenshot,
+                                                 QStringLiteral("composite-motion.png")),
+                            tr("Изображения PNG (*.png)"));
+                        if (path.isEmpty()) return;
+                        settings_->rememberFolder(DialogFolder::Screenshot, path);
+                        saveScreenshot(path);
+                    });
     file->addAction(tr("Экспорт данных в CSV…"), this, [this] { askCsvExport(&form_); });
     file->addSeparator();
     file->addAction(tr("Выход"), QKeySequence::Quit, &form_, &QWidget::close);
@@ -290,10 +306,13 @@ void StudyTools::askCsvExport(QWidget* parent) {
     const QString title = tr("Экспорт данных: весь прогон, до %L1 шагов (%L2 ч при шаге 0,025 с)")
                               .arg(static_cast<qulonglong>(recorder_->historyCapacity()))
                               .arg(hours, 0, 'f', 0);
-    const QString path =
-        QFileDialog::getSaveFileName(parent, title, QStringLiteral("composite-motion.csv"),
-                                     point + QStringLiteral(";;") + comma, &selected);
-    if (!path.isEmpty()) exportCsv(path, selected == comma ? kCsvComma : kCsvPoint);
+    const QString path = QFileDialog::getSaveFileName(
+        parent, title,
+        settings_->startPath(DialogFolder::Csv, QStringLiteral("composite-motion.csv")),
+        point + QStringLiteral(";;") + comma, &selected);
+    if (path.isEmpty()) return;
+    settings_->rememberFolder(DialogFolder::Csv, path);
+    exportCsv(path, selected == comma ? kCsvComma : kCsvPoint);
 }
 
 void StudyTools::exportCsv(const QString& path, CsvFormat format) {
@@ -331,7 +350,9 @@ void StudyTools::showShortcuts() {
                 "→ и ← — шаг вперёд и назад, пока остановлено\n"
                 "Ctrl+G — перейти к моменту времени\n"
                 "F1 — эта справка\n"
-                "Ctrl+S — сохранить снимок экрана\n"
+                "Ctrl+O — открыть вариант\n"
+                "Ctrl+S — сохранить вариант\n"
+                "Ctrl+Shift+S — сохранить снимок экрана\n"
                 "Ctrl+Q — выход\n\n"
                 "Перетаскивание мышью над сценой поворачивает камеру, "
                 "колесо мыши приближает и удаляет.\n"

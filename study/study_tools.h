@@ -16,6 +16,7 @@
 class QAction;
 class QImage;
 class QMenu;
+class QSettings;
 class QWidget;
 
 namespace cm {
@@ -24,6 +25,8 @@ class TForm1;
 class AnalysisWindow;
 class InstantTools;
 class KinematicsRecorder;
+class SettingsStore;
+class VariantActions;
 
 class StudyTools : public QObject {
     Q_OBJECT
@@ -55,6 +58,13 @@ class StudyTools : public QObject {
     InstantTools& instant() const { return *instant_; }
     AnalysisWindow* analysisWindow() const;
 
+    // Variants: "Открыть вариант…", "Сохранить вариант…", "Сбросить к исходным".
+    VariantActions& variants() const { return *variants_; }
+    // From now on remembers the window, the camera, the tools and the file
+    // dialogs' folders in `settings`, after restoring what it already holds.
+    void useSettings(std::unique_ptr<QSettings> settings);
+    SettingsStore& settings() const { return *settings_; }
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -74,6 +84,8 @@ class StudyTools : public QObject {
     QPointer<AnalysisWindow> analysis_;
     InstantTools* instant_ = nullptr;
     QWidget* legend_ = nullptr;
+    SettingsStore* settings_ = nullptr;
+    VariantActions* variants_ = nullptr;
     OverlaySwitches on_ = {};
     QAction* overlayActions_[OverlayCount] = {};
 };

@@ -51,6 +51,30 @@ if [ -f "$desktop" ]; then
   grep -qP '[\x{0400}-\x{04FF}]' <<<"$(key Comment)" || fail "Comment is not in Russian"
 fi
 
+# The variant file's MIME type: the entry offers to open it, and the type the
+# entry names is the one the XML defines, with its extension, once compiled
+# into a database as the package's trigger compiles it.
+mime="$root/share/mime/packages/composite-motion.xml"
+variant_type=application/x-composite-motion-variant
+if [ ! -f "$mime" ]; then
+  fail "not installed: share/mime/packages/composite-motion.xml"
+else
+  xmllint --noout "$mime" || fail "composite-motion.xml is not well-formed"
+  [ -f "$desktop" ] && { grep -qx "MimeType=$variant_type;" "$desktop" \
+    || fail "the desktop entry does not name $variant_type"; }
+  [ -f "$desktop" ] && { grep -qE '^Exec=[^ ]+ %[fFuU]$' "$desktop" \
+    || fail "the desktop entry's Exec takes no file"; }
+  db="$scratch/mime"
+  mkdir -p "$db/packages"
+  cp /usr/share/mime/packages/freedesktop.org.xml "$mime" "$db/packages/"
+  update-mime-database "$db" >"$scratch/mime.log" 2>&1 \
+    || { cat "$scratch/mime.log" >&2; fail "update-mime-database rejects composite-motion.xml"; }
+  [ -f "$db/${variant_type}.xml" ] || fail "$variant_type is not in the compiled database"
+  grep -qx "50:$variant_type:\*.cmvariant" "$db/globs2" || fail "*.cmvariant is not $variant_type"
+  grep -q "^$variant_type application/json$" "$db/subclasses" \
+    || fail "$variant_type is not a kind of application/json"
+fi
+
 if [ -f "$png" ]; then
   # PNG signature, then IHDR's width and height as big-endian 32-bit words.
   sig="$(od -An -tx1 -N8 "$png" | tr -d ' \n')"
@@ -117,7 +141,8 @@ for f in ./usr/bin/composite-motion \
          ./usr/share/applications/composite-motion.desktop \
          ./usr/share/icons/hicolor/32x32/apps/composite-motion.png \
          ./usr/share/icons/hicolor/scalable/apps/composite-motion.svg \
-         ./usr/share/composite-motion/translations/composite-motion_en.qm; do
+         ./usr/share/composite-motion/translations/composite-motion_en.qm \
+         ./usr/share/mime/packages/composite-motion.xml; do
   grep -qxF "$f" <<<"$contents" || fail "the .deb lacks $f"
 done
 

@@ -43,7 +43,7 @@ class TestCommandLine : public QObject {
         QTest::addColumn<QString>("out"); // a line stdout must hold; empty: stdout is empty
         QTest::addColumn<QString>("err"); // a line stderr must hold; empty: stderr is empty
 
-        const QString usage = QStringLiteral("Использование: composite-motion [параметры]");
+        const QString usage = QStringLiteral("Использование: composite-motion [параметры] [ФАЙЛ]");
         const QString version = QStringLiteral("composite-motion " CM_VERSION);
         const QString hint = QStringLiteral("Справка о параметрах: composite-motion --help");
         QTest::newRow("--help") << QStringList{"--help"} << 0 << usage << QString();
@@ -102,7 +102,7 @@ class TestCommandLine : public QObject {
         const QString english = QStringLiteral("en_US.UTF-8");
         const Run help = run({QStringLiteral("--help")}, english);
         QCOMPARE(help.exitCode, 0);
-        QVERIFY2(help.out.startsWith(QStringLiteral("Usage: composite-motion [options]\n")),
+        QVERIFY2(help.out.startsWith(QStringLiteral("Usage: composite-motion [options] [FILE]\n")),
                  qPrintable(help.out));
         const Run bad = run({QStringLiteral("--bogus")}, english);
         QCOMPARE(bad.exitCode, 2);
@@ -114,7 +114,8 @@ class TestCommandLine : public QObject {
     void helpListsTheOptions() {
         const Run r = run({QStringLiteral("--help")});
         QCOMPARE(r.exitCode, 0);
-        for (const char* line : {"  -h, --help ", "  -v, --version ", "-platform ИМЯ"})
+        for (const char* line :
+             {"  -h, --help ", "  -v, --version ", "-platform ИМЯ", "ФАЙЛ — вариант (*.cmvariant)"})
             QVERIFY2(r.out.contains(QString::fromUtf8(line)), qPrintable(r.out));
     }
 };

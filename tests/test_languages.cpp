@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -91,6 +92,10 @@ Child RunChild(const QStringList& environment) {
             env.remove(name);
     for (const QString& setting : environment)
         env.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
+    // Every child is a first start: what one remembers at its close (the
+    // analysis window it opened) must not reach the next.
+    const QTemporaryDir settings;
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), settings.path());
     Child child;
     // LeakSanitizer's tracer now and then dies at exit after a clean run (see
     // support/rerun_on_tracer_crash.sh); that failure alone is run again.

@@ -99,9 +99,15 @@
         <translation>option “%1” needs a value</translation>
     </message>
     <message>
-        <source>Использование: %1 [параметры]
+        <source>лишний аргумент «%1»</source>
+        <translation>one argument too many: “%1”</translation>
+    </message>
+    <message>
+        <source>Использование: %1 [параметры] [ФАЙЛ]
 
 Сложное движение точки: тележка движется поступательно вдоль оси x, диск на ней вращается вокруг оси, параллельной x, и на диске прослеживается точка.
+
+ФАЙЛ — вариант (*.cmvariant), который открывается при запуске.
 
 Параметры:
   -h, --help       показать эту справку и выйти
@@ -109,20 +115,18 @@
 
 Параметры Qt (-platform ИМЯ, -display ДИСПЛЕЙ, -style СТИЛЬ, -reverse и другие) передаются Qt.
 </source>
-        <translation>Usage: %1 [options]
+        <translation>Usage: %1 [options] [FILE]
 
 Composite motion of a point: a cart moves along the x axis, a disk on it turns about an axis parallel to x, and a point of the disk is tracked.
 
+FILE is a variant (*.cmvariant), opened at start.
+
 Options:
   -h, --help       show this help and exit
-  -v, --version    show the program's version and exit
+  -v, --version    show the program&apos;s version and exit
 
-Qt's options (-platform NAME, -display DISPLAY, -style STYLE, -reverse and others) are passed on to Qt.
+Qt&apos;s options (-platform NAME, -display DISPLAY, -style STYLE, -reverse and others) are passed on to Qt.
 </translation>
-    </message>
-    <message>
-        <source>лишний аргумент «%1»</source>
-        <translation>one argument too many: “%1”</translation>
     </message>
 </context>
 <context>
@@ -450,7 +454,9 @@ Ctrl+R — запустить сначала
 → и ← — шаг вперёд и назад, пока остановлено
 Ctrl+G — перейти к моменту времени
 F1 — эта справка
-Ctrl+S — сохранить снимок экрана
+Ctrl+O — открыть вариант
+Ctrl+S — сохранить вариант
+Ctrl+Shift+S — сохранить снимок экрана
 Ctrl+Q — выход
 
 Перетаскивание мышью над сценой поворачивает камеру, колесо мыши приближает и удаляет.
@@ -460,7 +466,9 @@ Ctrl+R — restart from the beginning
 → and ← — step forward and back while paused
 Ctrl+G — go to a moment in time
 F1 — this help
-Ctrl+S — save a screenshot
+Ctrl+O — open a variant
+Ctrl+S — save the variant
+Ctrl+Shift+S — save a screenshot
 Ctrl+Q — quit
 
 Dragging the mouse over the scene turns the camera; the mouse wheel zooms in and out.
@@ -552,6 +560,240 @@ While the cursor is in a text field, Space types into the field.</translation>
     <message>
         <source>Координаты точки</source>
         <translation>Point coordinates</translation>
+    </message>
+</context>
+<context>
+    <name>cm::VariantActions</name>
+    <message>
+        <source>Открыть вариант…</source>
+        <translation>Open Variant…</translation>
+    </message>
+    <message>
+        <source>Сохранить вариант…</source>
+        <translation>Save Variant…</translation>
+    </message>
+    <message>
+        <source>Сбросить к исходным</source>
+        <translation>Reset to Start Values</translation>
+    </message>
+    <message>
+        <source>Вариант не открыт: файл «%1» — %2</source>
+        <translation>Variant not opened: file “%1”: %2</translation>
+    </message>
+    <message>
+        <source>Вариант не сохранён: файл «%1» — %2</source>
+        <translation>Variant not saved: file “%1”: %2</translation>
+    </message>
+    <message>
+        <source>Вариант</source>
+        <translation>Variant</translation>
+    </message>
+    <message>
+        <source>Вариант — %1</source>
+        <translation>Variant: %1</translation>
+    </message>
+    <message>
+        <source>Варианты (*.%1);;Все файлы (*)</source>
+        <translation>Variants (*.%1);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Открыть вариант</source>
+        <translation>Open Variant</translation>
+    </message>
+    <message>
+        <source>Сохранить вариант</source>
+        <translation>Save Variant</translation>
+    </message>
+    <message>
+        <source>Название:</source>
+        <translation>Title:</translation>
+    </message>
+    <message>
+        <source>Примечание:</source>
+        <translation>Note:</translation>
+    </message>
+    <message>
+        <source>Выбрать файл…</source>
+        <translation>Choose File…</translation>
+    </message>
+    <message>
+        <source>вариант</source>
+        <translation>variant</translation>
+    </message>
+</context>
+<context>
+    <name>cm::VariantFile</name>
+    <message>
+        <source>null</source>
+        <translation>null</translation>
+    </message>
+    <message>
+        <source>логическое значение %1</source>
+        <translation>the logical value %1</translation>
+    </message>
+    <message>
+        <source>число %1</source>
+        <translation>the number %1</translation>
+    </message>
+    <message>
+        <source>массив</source>
+        <translation>an array</translation>
+    </message>
+    <message>
+        <source>объект</source>
+        <translation>an object</translation>
+    </message>
+    <message>
+        <source>текст «%1»</source>
+        <translation>the text “%1”</translation>
+    </message>
+    <message>
+        <source>ничто</source>
+        <translation>nothing</translation>
+    </message>
+    <message>
+        <source>объект не закрыт скобкой «}»</source>
+        <translation>an object is not closed with “}”</translation>
+    </message>
+    <message>
+        <source>после имени нет двоеточия</source>
+        <translation>no colon after a name</translation>
+    </message>
+    <message>
+        <source>массив не закрыт скобкой «]»</source>
+        <translation>an array is not closed with “]”</translation>
+    </message>
+    <message>
+        <source>между значениями нет запятой</source>
+        <translation>no comma between values</translation>
+    </message>
+    <message>
+        <source>здесь не может стоять такое значение</source>
+        <translation>no such value can stand here</translation>
+    </message>
+    <message>
+        <source>файл обрывается на числе</source>
+        <translation>the file ends inside a number</translation>
+    </message>
+    <message>
+        <source>неверно записано число</source>
+        <translation>a number is written wrongly</translation>
+    </message>
+    <message>
+        <source>неверная последовательность с «\» в тексте</source>
+        <translation>a wrong sequence with “\” in a text</translation>
+    </message>
+    <message>
+        <source>текст не в кодировке UTF-8</source>
+        <translation>a text is not in UTF-8</translation>
+    </message>
+    <message>
+        <source>текст не закрыт кавычкой</source>
+        <translation>a text is not closed with a quotation mark</translation>
+    </message>
+    <message>
+        <source>ожидался объект { … }</source>
+        <translation>an object { … } was expected</translation>
+    </message>
+    <message>
+        <source>слишком глубокая вложенность</source>
+        <translation>nested too deeply</translation>
+    </message>
+    <message>
+        <source>документ слишком велик</source>
+        <translation>the document is too large</translation>
+    </message>
+    <message>
+        <source>лишнее после конца документа</source>
+        <translation>something more after the end of the document</translation>
+    </message>
+    <message>
+        <source>неизвестная ошибка</source>
+        <translation>an unknown error</translation>
+    </message>
+    <message>
+        <source>ошибка записи JSON в строке %1, знак %2: %3</source>
+        <translation>JSON error in line %1, character %2: %3</translation>
+    </message>
+    <message>
+        <source>файл больше 1 МиБ</source>
+        <translation>the file is larger than 1 MiB</translation>
+    </message>
+    <message>
+        <source>файл пуст</source>
+        <translation>the file is empty</translation>
+    </message>
+    <message>
+        <source>в файле не объект JSON { … }</source>
+        <translation>the file holds no JSON object { … }</translation>
+    </message>
+    <message>
+        <source>это не файл варианта: в нём нет «format»: «%1»</source>
+        <translation>this is not a variant file: it has no “format”: “%1”</translation>
+    </message>
+    <message>
+        <source>не указана версия формата («version»)</source>
+        <translation>the format&apos;s version (“version”) is not given</translation>
+    </message>
+    <message>
+        <source>версия формата — %1, а программа читает версию %2</source>
+        <translation>the format&apos;s version is %1, and the program reads version %2</translation>
+    </message>
+    <message>
+        <source>«%1» — не текст, а %2</source>
+        <translation>“%1” is not a text but %2</translation>
+    </message>
+    <message>
+        <source>нет раздела «fields» с текстами полей</source>
+        <translation>there is no “fields” section with the fields&apos; texts</translation>
+    </message>
+    <message>
+        <source>«fields» — не объект { … }, а %1</source>
+        <translation>“fields” is not an object { … } but %1</translation>
+    </message>
+    <message>
+        <source>в разделе «fields» нет поля «%1»</source>
+        <translation>the “fields” section has no field “%1”</translation>
+    </message>
+    <message>
+        <source>поле «%1» — не текст, а %2; текст пишется в кавычках</source>
+        <translation>the field “%1” is not a text but %2; a text is written in quotation marks</translation>
+    </message>
+    <message>
+        <source>поле «%1» — двухклеточное: в нём ровно два знака (пробел — пустая клетка), а не «%2»</source>
+        <translation>the field “%1” has two cells: it holds exactly two characters (a space for a blank cell), not “%2”</translation>
+    </message>
+    <message>
+        <source>в поле «%1» %2 знаков, а поле вмещает не больше %3</source>
+        <translation>the field “%1” has %2 characters, and it holds no more than %3</translation>
+    </message>
+    <message>
+        <source>это папка, а не файл</source>
+        <translation>this is a folder, not a file</translation>
+    </message>
+    <message>
+        <source>такого файла нет</source>
+        <translation>there is no such file</translation>
+    </message>
+    <message>
+        <source>файл не открывается для чтения: %1</source>
+        <translation>the file cannot be opened for reading: %1</translation>
+    </message>
+    <message>
+        <source>файл больше 1 МиБ: %1 байт</source>
+        <translation>the file is larger than 1 MiB: %1 bytes</translation>
+    </message>
+    <message>
+        <source>файл не читается: %1</source>
+        <translation>the file cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>вариант занял бы больше 1 МиБ</source>
+        <translation>the variant would take more than 1 MiB</translation>
+    </message>
+    <message>
+        <source>файл не записан: %1</source>
+        <translation>the file was not written: %1</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,168 @@
+#include "study/settings_store.h"
+
+#include "input/view_presets.h"
+#include "study/analysis_window.h"
+#include "study/study_tools.h"
+#include "window/form1.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSettings>
+#include <QTimer>
+
+#include <cmath>
+
+namespace cm {
+
+namespace {
+
+// Key names in the settings file, in the order of OverlayItem.
+const char* const kOverlayKeys[StudyTools::OverlayCount] = {
+    "absoluteTrace",    "relativeTrace",        "relativeVelocity",      "transportVelocity",
+    "absoluteVelocity", "relativeAcceleration", "transportAcceleration", "absoluteAcceleration",
+};
+
+QString FolderKey(DialogFolder dialog) {
+    switch (dialog) {
+    case DialogFolder::OpenVariant:
+        return QStringLiteral("folders/openVariant");
+    case DialogFolder::SaveVariant:
+        return QStringLiteral("folders/saveVariant");
+    case DialogFolder::Screenshot:
+        return QStringLiteral("folders/screenshot");
+    case DialogFolder::Csv:
+        return QStringLiteral("folders/csv");
+    }
+    return {};
+}
+
+QString OverlayKey(int i) {
+    return QStringLiteral("tools/") + QLatin1String(kOverlayKeys[i]);
+}
+
+const QString kGeometry = QStringLiteral("window/geometry");
+const QString kAzimuth = QStringLiteral("camera/azimuth");
+const QString kElevation = QStringLiteral("camera/elevation");
+const QString kZoom = QStringLiteral("camera/zoom");
+const QString kAnalysisOpen = QStringLiteral("analysis/open");
+const QString kAnalysisGeometry = QStringLiteral("analysis/geometry");
+
+// Numbers are kept as the shortest text that reads back to the same double.
+QString NumberText(double value) {
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+// Written as text, as they are read back whichever way the file was written.
+QString FlagText(bool on) {
+    return on ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+} // namespace
+
+SettingsStore::SettingsStore(QObject* parent) : QObject(parent) {}
+
+SettingsStore::~SettingsStore() = default;
+
+void SettingsStore::attach(std::unique_ptr<QSettings> settings, TForm1& form, StudyTools& tools) {
+    settings_ = std::move(settings);
+    readable_ = settings_ && settings_->status() == QSettings::NoError;
+    form_ = &form;
+    tools_ = &tools;
+    if (!settings_) return;
+    for (DialogFolder d : {DialogFolder::OpenVariant, DialogFolder::SaveVariant,
+                           DialogFolder::Screenshot, DialogFolder::Csv}) {
+        const QVariant v = readable_ ? settings_->value(FolderKey(d)) : QVariant();
+        if (v.typeId() == QMetaType::QString) folders_[int(d)] = v.toString();
+    }
+    restore(form, tools);
+    form.installEventFilter(this);
+}
+
+bool SettingsStore::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == form_ && event->type() == QEvent::Close && form_ && tools_)
+        save(*form_, *tools_);
+    return QObject::eventFilter(watched, event);
+}
+
+QString SettingsStore::folder(DialogFolder dialog) const {
+    const QString folder = folders_.value(int(dialog));
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
+void SettingsStore::rememberFolder(DialogFolder dialog, const QString& chosenFile) {
+    const QString folder = QFileInfo(chosenFile).absolutePath();
+    folders_[int(dialog)] = folder;
+    if (settings_) settings_->setValue(FolderKey(dialog), folder);
+}
+
+QString SettingsStore::startPath(DialogFolder dialog, const QString& fileName) const {
+    const QString dir = folder(dialog);
+    return dir.isEmpty() ? fileName : QDir(dir).filePath(fileName);
+}
+
+std::optional<double> SettingsStore::number(const QString& key) const {
+    if (!settings_ || !readable_) return std::nullopt;
+    const QVariant v = settings_->value(key);
+    if (v.typeId() != QMetaType::QString) return std::nullopt;
+    bool ok = false;
+    const double value = v.toString().toDouble(&ok);
+    if (!ok || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+std::optional<bool> SettingsStore::flag(const QString& key) const {
+    if (!settings_ || !readable_) return std::nullopt;
+    const QVariant v = settings_->value(key);
+    if (v.typeId() != QMetaType::QString) return std::nullopt;
+    if (v.toString() == QLatin1String("true")) return true;
+    if (v.toString() == QLatin1String("false")) return false;
+    return std::nullopt;
+}
+
+std::optional<QByteArray> SettingsStore::bytes(const QString& key) const {
+    if (!settings_ || !readable_) return std::nullopt;
+    const QVariant v = settings_->value(key);
+    if (v.typeId() != QMetaType::QByteArray) return std::nullopt;
+    return v.toByteArray();
+}
+
+void SettingsStore::restore(TForm1& form, StudyTools& tools) {
+    // restoreGeometry checks what it is given and refuses anything else.
+    if (auto geometry = bytes(kGeometry)) form.restoreGeometry(*geometry);
+    CameraState& camera = form.state().camera;
+    if (auto azimuth = number(kAzimuth)) camera.azimuth = *azimuth;
+    if (auto elevation = number(kElevation)) camera.elevation = *elevation;
+    if (auto zoom = number(kZoom); zoom && *zoom >= kMinZoom && *zoom <= kMaxZoom)
+        form.setZoom(*zoom);
+    for (int i = 0; i < StudyTools::OverlayCount; ++i)
+        if (auto on = flag(OverlayKey(i)); on && *on)
+            tools.setOverlay(StudyTools::Overlay(i), true);
+    if (auto open = flag(kAnalysisOpen); open && *open) {
+        const std::optional<QByteArray> geometry = bytes(kAnalysisGeometry);
+        // After the main window has been shown, so it opens over it.
+        QTimer::singleShot(0, &tools, [&tools, geometry] {
+            tools.showAnalysis();
+            if (geometry) tools.analysisWindow()->restoreGeometry(*geometry);
+        });
+    }
+}
+
+void SettingsStore::save(TForm1& form, const StudyTools& tools) {
+    if (!settings_) return;
+    // A file that was not settings is replaced, not merged into.
+    if (!readable_) settings_->clear();
+    settings_->setValue(kGeometry, form.saveGeometry());
+    settings_->setValue(kAzimuth, NumberText(form.state().camera.azimuth));
+    settings_->setValue(kElevation, NumberText(form.state().camera.elevation));
+    settings_->setValue(kZoom, NumberText(form.zoom()));
+    for (int i = 0; i < StudyTools::OverlayCount; ++i)
+        settings_->setValue(OverlayKey(i), FlagText(tools.overlay(StudyTools::Overlay(i))));
+    const AnalysisWindow* analysis = tools.analysisWindow();
+    settings_->setValue(kAnalysisOpen, FlagText(analysis && analysis->isVisible()));
+    if (analysis) settings_->setValue(kAnalysisGeometry, analysis->saveGeometry());
+    settings_->sync();
+}
+
+} // namespace cm

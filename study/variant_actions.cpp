@@ -1,0 +1,231 @@
+#include "study/variant_actions.h"
+
+#include "render/scene_surface.h"
+#include "study/settings_store.h"
+#include "window/form1.h"
+#include "window/masked_edit.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+
+namespace cm {
+
+namespace {
+
+QLineEdit* FieldBox(const TForm1& form, const VariantFieldInfo& info) {
+    return form.client()->findChild<QLineEdit*>(QString::fromLatin1(info.component));
+}
+
+QString ReadField(const TForm1& form, const VariantFieldInfo& info) {
+    const QLineEdit* box = FieldBox(form, info);
+    if (const auto* masked = qobject_cast<const MaskedEdit*>(box)) return masked->programText();
+    return box ? box->text() : QString();
+}
+
+bool CarriesFile(const QMimeData* data) {
+    return !DroppedFile(data).isEmpty();
+}
+
+} // namespace
+
+QString DroppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return {};
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) return url.toLocalFile();
+    return {};
+}
+
+VariantActions::VariantActions(TForm1& form, SettingsStore& settings, QObject* parent)
+    : QObject(parent), form_(form), settings_(settings) {
+    start_ = current();
+    // Every part of the window takes a dropped file: the window itself (and
+    // through it the panels and labels), the fields, which would otherwise
+    // take the file's name as text, and the scene's own native window.
+    form_.setAcceptDrops(true);
+    form_.installEventFilter(this);
+    for (QLineEdit* box : form_.client()->findChildren<QLineEdit*>())
+        box->installEventFilter(this);
+    if (SceneSurface* surface = form_.sceneSurface()) surface->installEventFilter(this);
+}
+
+void VariantActions::addTo(QMenu* file) {
+    file->addAction(tr("Открыть вариант…"), QKeySequence::Open, this, &VariantActions::askOpen);
+    file->addAction(tr("Сохранить вариант…"), QKeySequence::Save, this, &VariantActions::askSave);
+    file->addAction(tr("Сбросить к исходным"), this, &VariantActions::reset);
+}
+
+Variant VariantActions::current() const {
+    Variant v;
+    for (const VariantFieldInfo& info : VariantFields())
+        v.text(info.field) = ReadField(form_, info);
+    v.title = title_;
+    v.note = note_;
+    return v;
+}
+
+void VariantActions::apply(const Variant& variant) {
+    // All fifteen in one go: no frame runs between two of them, so none reads
+    // half of one variant and half of another.
+    for (const VariantFieldInfo& info : VariantFields()) {
+        QLineEdit* box = FieldBox(form_, info);
+        if (!box) continue;
+        const QString& text = variant.text(info.field);
+        if (auto* masked = qobject_cast<MaskedEdit*>(box)) {
+            masked->setLayoutText(text);
+        } else {
+            box->setText(text);
+            box->setCursorPosition(0);
+        }
+    }
+    title_ = variant.title;
+    note_ = variant.note;
+}
+
+bool VariantActions::open(const QString& path) {
+    Variant variant;
+    QString fault;
+    if (!LoadVariantFile(path, variant, fault)) {
+        report(tr("Вариант не открыт: файл «%1» — %2").arg(QDir::toNativeSeparators(path), fault));
+        return false;
+    }
+    apply(variant);
+    path_ = path;
+    showTitleAndNote();
+    return true;
+}
+
+bool VariantActions::save(const QString& path) {
+    QString fault;
+    if (!SaveVariantFile(path, current(), fault)) {
+        report(
+            tr("Вариант не сохранён: файл «%1» — %2").arg(QDir::toNativeSeparators(path), fault));
+        return false;
+    }
+    path_ = path;
+    return true;
+}
+
+void VariantActions::reset() {
+    apply(start_);
+    title_.clear();
+    note_.clear();
+}
+
+void VariantActions::setTitleAndNote(const QString& title, const QString& note) {
+    title_ = title;
+    note_ = note;
+}
+
+void VariantActions::report(const QString& text) {
+    form_.errorReport().reportActionFailure(text.toStdString());
+}
+
+void VariantActions::showTitleAndNote() {
+    if (title_.isEmpty() && note_.isEmpty()) return;
+    const QString caption = title_.isEmpty() ? tr("Вариант") : tr("Вариант — %1").arg(title_);
+    QString text = title_;
+    if (!note_.isEmpty()) text += (text.isEmpty() ? QString() : QStringLiteral("\n\n")) + note_;
+    // Not modal: the animation goes on while the task is read.
+    auto* box = new QMessageBox(QMessageBox::Information, caption, text, QMessageBox::Ok, &form_);
+    box->setObjectName(QStringLiteral("VariantNote"));
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
+QString VariantActions::filter() const {
+    return tr("Варианты (*.%1);;Все файлы (*)").arg(QLatin1String(kVariantFileSuffix));
+}
+
+void VariantActions::askOpen() {
+    // Without a folder of its own the dialog would start in the one any other
+    // dialog of this run was last left in.
+    QString folder = settings_.folder(DialogFolder::OpenVariant);
+    if (folder.isEmpty()) folder = QDir::currentPath();
+    const QString path =
+        QFileDialog::getOpenFileName(&form_, tr("Открыть вариант"), folder, filter());
+    if (path.isEmpty()) return;
+    settings_.rememberFolder(DialogFolder::OpenVariant, path);
+    open(path);
+}
+
+void VariantActions::askSave() {
+    QDialog details(&form_);
+    details.setObjectName(QStringLiteral("VariantDetails"));
+    details.setWindowTitle(tr("Сохранить вариант"));
+    auto* layout = new QFormLayout(&details);
+    auto* title = new QLineEdit(title_, &details);
+    title->setObjectName(QStringLiteral("VariantTitle"));
+    auto* note = new QPlainTextEdit(note_, &details);
+    note->setObjectName(QStringLiteral("VariantNoteText"));
+    note->setTabChangesFocus(true);
+    layout->addRow(tr("Название:"), title);
+    layout->addRow(tr("Примечание:"), note);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, &details);
+    buttons->addButton(tr("Выбрать файл…"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, &details, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &details, &QDialog::reject);
+    layout->addRow(buttons);
+    if (details.exec() != QDialog::Accepted) return;
+
+    QFileDialog dialog(&form_, tr("Сохранить вариант"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(filter());
+    dialog.setDefaultSuffix(QLatin1String(kVariantFileSuffix));
+    const QString name = path_.isEmpty()
+                             ? tr("вариант") + QLatin1Char('.') + QLatin1String(kVariantFileSuffix)
+                             : QFileInfo(path_).fileName();
+    const QString start = settings_.startPath(DialogFolder::SaveVariant, name);
+    dialog.setDirectory(QFileInfo(start).absolutePath());
+    dialog.selectFile(name);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString path = dialog.selectedFiles().constFirst();
+    settings_.rememberFolder(DialogFolder::SaveVariant, path);
+    const QString keptTitle = title_;
+    const QString keptNote = note_;
+    setTitleAndNote(title->text(), note->toPlainText());
+    // A title and note that did not reach a file are not the variant's.
+    if (!save(path)) setTitleAndNote(keptTitle, keptNote);
+}
+
+bool VariantActions::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (!CarriesFile(drag->mimeData())) break;
+        drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QString path = DroppedFile(drop->mimeData());
+        if (path.isEmpty()) break;
+        drop->acceptProposedAction();
+        // Opened once the drop is over: a report's modal box inside the drop
+        // would hold the dragging program until it is closed.
+        QTimer::singleShot(0, this, [this, path] { open(path); });
+        return true;
+    }
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace cm

@@ -1,0 +1,521 @@
+// Variants through the real window: saving and opening all fifteen field
+// texts (also texts that do not parse), files that are not valid variants,
+// a file dropped on the window, resetting to the start texts, and the menu.
+
+#include "render/scene_surface.h"
+#include "study/study_tools.h"
+#include "study/variant_actions.h"
+#include "window/form1.h"
+#include "window/masked_edit.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QShortcut>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <functional>
+
+using namespace cm;
+
+namespace {
+
+// The file's member for each field and the component holding it, written out
+// from the format's description rather than taken from the program's table.
+struct FieldName {
+    const char* key;
+    const char* component;
+    bool twoCell;
+};
+const FieldName kFields[15] = {
+    {"duration", "Edit5", false}, {"dt", "MaskEdit4", false}, {"a1", "MaskEdit1", true},
+    {"k1", "MaskEdit2", true},    {"b1", "MaskEdit3", true},  {"fi0", "MaskEdit5", true},
+    {"a2", "MaskEdit6", true},    {"k2", "MaskEdit7", true},  {"b2", "MaskEdit8", true},
+    {"alpha", "Edit2", true},     {"beta", "Edit3", true},    {"gamma", "Edit4", true},
+    {"angle", "Edit1", false},    {"betaP", "Edit6", false},  {"gammaP", "MaskEdit9", true},
+};
+
+using Texts = QMap<QString, QString>; // key -> text as the program reads it
+
+QByteArray VariantJson(const Texts& texts, const QByteArray& extra = {}) {
+    QByteArray out =
+        "{\"format\": \"composite-motion-variant\", \"version\": 1," + extra + " \"fields\": {";
+    bool first = true;
+    for (auto it = texts.begin(); it != texts.end(); ++it) {
+        if (!first) out += ", ";
+        first = false;
+        out +=
+            "\"" + it.key().toUtf8() + "\": " +
+            QJsonDocument(QJsonArray{it.value()}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
+    }
+    return out + "}}";
+}
+
+// A variant every one of whose texts differs from the window's start texts.
+Texts OtherTexts() {
+    return {{"duration", "50"}, {"dt", "0,01"},   {"a1", "12"},    {"k1", " 7"},
+            {"b1", "3 "},       {"fi0", " 6"},    {"a2", "99"},    {"k2", "0 "},
+            {"b2", " 8"},       {"alpha", "45"},  {"beta", " 3"},  {"gamma", "2 "},
+            {"angle", "60"},    {"betaP", "0,5"}, {"gammaP", "4 "}};
+}
+
+} // namespace
+
+class TestVariants : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TForm1> form;
+    StudyTools* tools = nullptr;
+    QStringList reports;
+    QTemporaryDir dir;
+
+    QLineEdit* box(const char* component) const {
+        auto* b = form->client()->findChild<QLineEdit*>(QString::fromLatin1(component));
+        Q_ASSERT(b);
+        return b;
+    }
+    // Every field as the program reads it, straight from the widgets.
+    Texts fieldTexts() const {
+        Texts t;
+        for (const FieldName& f : kFields) {
+            QLineEdit* b = box(f.component);
+            auto* masked = qobject_cast<MaskedEdit*>(b);
+            Q_ASSERT((masked != nullptr) == f.twoCell);
+            t[QString::fromLatin1(f.key)] = masked ? masked->programText() : b->text();
+        }
+        return t;
+    }
+    QString write(const QString& name, const QByteArray& bytes) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return {};
+        return path;
+    }
+    // Types into a field with real keys: all of it selected, then the text.
+    void typeInto(const char* component, const QString& text) {
+        QLineEdit* b = box(component);
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(b, Qt::Key_Delete);
+        // QTest spells only ASCII as keys; other letters come as the text of
+        // a key event, as an input method or a Russian layout delivers them.
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(b, c.toLatin1());
+            } else {
+                QTest::sendKeyEvent(QTest::Click, b, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            }
+        }
+    }
+    void openStartState() {
+        // Fields the program will read from a known variant, so a failed open
+        // can be told from one that changed something.
+        QVERIFY(tools->variants().open(
+            write("known.cmvariant", VariantJson(OtherTexts(), " \"title\": \"Известный\","))));
+        QCOMPARE(fieldTexts(), OtherTexts());
+        qDeleteAll(form->findChildren<QMessageBox*>(QStringLiteral("VariantNote")));
+    }
+
+  private slots:
+    void init() {
+        TForm1::Options o;
+        o.separator = std::string(1, ',');
+        form = std::make_unique<TForm1>(std::move(o));
+        tools = new StudyTools(*form);
+        reports.clear();
+        form->errorReport().setPresenter(
+            [this](const QString&, const QString& text) { reports << text; });
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+    void cleanup() { form.reset(); }
+
+    void saveThenOpenKeepsEveryText_data() {
+        QTest::addColumn<QStringList>("typed"); // component, text, component, text...
+        QTest::newRow("start texts") << QStringList{};
+        QTest::newRow("numbers typed") << QStringList{
+            "Edit5",     "75", "MaskEdit4", "0,05", "MaskEdit1", "12", "MaskEdit2", "3",
+            "MaskEdit3", "",   "Edit3",     "45",   "Edit1",     "15", "Edit6",     "-0,25"};
+        // Kept as typed: the frame reads them and reports them, as it would
+        // have before the save.
+        QTest::newRow("texts that do not parse")
+            << QStringList{"Edit5", "двести", "MaskEdit4", "0.025", "MaskEdit6",
+                           "",      "Edit6",  "1,2,3",     "Edit1", "  ∞ ё "};
+    }
+    void saveThenOpenKeepsEveryText() {
+        QFETCH(QStringList, typed);
+        form->Timer1->stop();
+        for (qsizetype i = 0; i + 1 < typed.size(); i += 2)
+            typeInto(typed[i].toLatin1().constData(), typed[i + 1]);
+        const Texts before = fieldTexts();
+        tools->variants().setTitleAndNote(QStringLiteral("Вариант 7"),
+                                          QStringLiteral("Найдите скорость точки\nпри t1 = 2 с."));
+        const QString path = dir.filePath("round.cmvariant");
+        QVERIFY(tools->variants().save(path));
+
+        // The file holds what the window held, under the documented names.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject top = QJsonDocument::fromJson(file.readAll()).object();
+        QCOMPARE(top.value("format").toString(), QStringLiteral("composite-motion-variant"));
+        QCOMPARE(top.value("version").toInt(), 1);
+        QCOMPARE(top.value("title").toString(), QStringLiteral("Вариант 7"));
+        const QJsonObject fields = top.value("fields").toObject();
+        QCOMPARE(fields.size(), 15);
+        for (const FieldName& f : kFields)
+            QCOMPARE(fields.value(f.key).toString(), before[f.key]);
+
+        // Something else in every field, then the file again.
+        tools->variants().apply([] {
+            Variant v;
+            for (QString& t : v.texts)
+                t = QStringLiteral("99");
+            return v;
+        }());
+        QVERIFY(fieldTexts() != before);
+        QVERIFY(tools->variants().open(path));
+        QCOMPARE(fieldTexts(), before);
+        QCOMPARE(tools->variants().title(), QStringLiteral("Вариант 7"));
+        QCOMPARE(tools->variants().note(), QStringLiteral("Найдите скорость точки\nпри t1 = 2 с."));
+        auto* note = form->findChild<QMessageBox*>(QStringLiteral("VariantNote"));
+        QVERIFY(note && note->isVisible() && note->text().contains("при t1 = 2 с."));
+        QVERIFY(!note->isModal());
+
+        if (QTest::currentDataTag() == QLatin1String("texts that do not parse")) {
+            // The first field that does not parse stops the frame, as typed.
+            QTRY_COMPARE(reports.size(), 1);
+            QCOMPARE(reports[0], QStringLiteral("'0.025' is not a valid floating point value."));
+        } else {
+            QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
+        }
+    }
+
+    void longAndUnusualTextsSurvive() {
+        // The longest text a plain box holds, characters beyond the basic
+        // plane, a NUL, a lone half of a surrogate pair in a plain box, and a
+        // two-cell box with a character no key types (the start's comma).
+        Variant v;
+        v.texts.fill(QStringLiteral("1 "));
+        v.text(VariantField::Duration) = QString(32767, QLatin1Char('7'));
+        v.text(VariantField::Angle) =
+            QString::fromUtf8("𝛼") + QChar(0) + QLatin1Char('1') + QChar(0xD800);
+        v.text(VariantField::TimeStep) = QStringLiteral("\"\\/\n");
+        v.text(VariantField::Beta) = QStringLiteral(",5");
+        v.text(VariantField::GammaP) = QString::fromUtf8("𝛼 ");
+        v.title = QStringLiteral("<b>не разметка</b>");
+        tools->variants().apply(v);
+        const QString path = dir.filePath("odd.cmvariant");
+        QVERIFY(tools->variants().save(path));
+        tools->variants().reset();
+        QVERIFY(tools->variants().open(path));
+        const Variant back = tools->variants().current();
+        QCOMPARE(back, v);
+        QCOMPARE(box("Edit5")->text().size(), 32767);
+        QCOMPARE(static_cast<MaskedEdit*>(box("MaskEdit9"))->programText(),
+                 QString::fromUtf8("𝛼 "));
+        auto* note = form->findChild<QMessageBox*>(QStringLiteral("VariantNote"));
+        QVERIFY(note && note->textFormat() == Qt::PlainText);
+    }
+
+    void invalidFileChangesNothing_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("fault");
+        Texts good = OtherTexts();
+        auto without = [&](const char* key) {
+            Texts t = good;
+            t.remove(key);
+            return t;
+        };
+        auto with = [&](const char* key, const QString& text) {
+            Texts t = good;
+            t[key] = text;
+            return t;
+        };
+        QTest::newRow("empty") << QByteArray() << "файл пуст";
+        QTest::newRow("not JSON") << QByteArray("a1 = 4\n")
+                                  << "ошибка записи JSON в строке 1, знак 1";
+        QTest::newRow("cut short")
+            << VariantJson(good).chopped(2) << "ошибка записи JSON в строке 1, знак";
+        QTest::newRow("second line")
+            << QByteArray("{\n  \"format\" \"composite-motion-variant\"}")
+            << "ошибка записи JSON в строке 2, знак 12: после имени нет двоеточия";
+        QTest::newRow("not UTF-8") << VariantJson(with("angle", "x")).replace("\"x\"", "\"\xff\"")
+                                   << "не в кодировке UTF-8";
+        QTest::newRow("array") << QByteArray("[1, 2]") << "не объект JSON";
+        QTest::newRow("other JSON")
+            << QByteArray("{\"name\": \"package\"}") << "это не файл варианта";
+        QTest::newRow("no version")
+            << VariantJson(good).replace("\"version\": 1,", "") << "не указана версия";
+        QTest::newRow("unknown version")
+            << VariantJson(good).replace("\"version\": 1", "\"version\": 2")
+            << "версия формата — число 2, а программа читает версию 1";
+        QTest::newRow("version as text")
+            << VariantJson(good).replace("\"version\": 1", "\"version\": \"1\"")
+            << "версия формата — текст «1»";
+        QTest::newRow("no fields")
+            << QByteArray("{\"format\": \"composite-motion-variant\", \"version\": 1}")
+            << "нет раздела «fields»";
+        QTest::newRow("missing field") << VariantJson(without("gammaP")) << "нет поля «gammaP»";
+        QTest::newRow("number, not text")
+            << VariantJson(good).replace("\"a1\": \"12\"", "\"a1\": 12")
+            << "поле «a1» — не текст, а число 12";
+        QTest::newRow("null") << VariantJson(good).replace("\"dt\": \"0,01\"", "\"dt\": null")
+                              << "поле «dt» — не текст, а null";
+        QTest::newRow("three in two cells")
+            << VariantJson(with("k2", "123")) << "поле «k2» — двухклеточное";
+        QTest::newRow("one in two cells")
+            << VariantJson(with("alpha", "4")) << "«alpha» — двухклеточное";
+        QTest::newRow("NUL in two cells") << VariantJson(with("b2", QString::fromUtf16(u"\0"
+                                                                                       "5",
+                                                                                       2)))
+                                          << "«b2» — двухклеточное";
+        QTest::newRow("too long for its box")
+            << VariantJson(with("angle", QString(32768, QLatin1Char('1'))))
+            << "в поле «angle» 32768 знаков";
+        QTest::newRow("title not text")
+            << VariantJson(good, " \"title\": 7,") << "«title» — не текст, а число 7";
+        QByteArray big = VariantJson(good);
+        big.append(QByteArray(1024 * 1024 + 1 - big.size(), ' '));
+        QTest::newRow("over 1 MiB") << big << "файл больше 1 МиБ: 1048577 байт";
+    }
+    void invalidFileChangesNothing() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, fault);
+        openStartState();
+        const QString path = write("bad.cmvariant", bytes);
+        QVERIFY(!path.isEmpty());
+        QVERIFY(!tools->variants().open(path));
+        QCOMPARE(fieldTexts(), OtherTexts());
+        QCOMPARE(tools->variants().title(), QStringLiteral("Известный"));
+        QCOMPARE(reports.size(), 1);
+        QVERIFY2(reports[0].startsWith("Вариант не открыт: файл «" + path + "» — "),
+                 qPrintable(reports[0]));
+        QVERIFY2(reports[0].contains(fault), qPrintable(reports[0]));
+        QVERIFY(!form->findChild<QMessageBox*>(QStringLiteral("VariantNote")));
+    }
+
+    void unreadablePathsChangeNothing_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("no such file") << "missing.cmvariant"
+                                      << "такого файла нет";
+        QTest::newRow("a folder") << "folder.cmvariant"
+                                  << "это папка, а не файл";
+    }
+    void unreadablePathsChangeNothing() {
+        QFETCH(QString, name);
+        QFETCH(QString, fault);
+        openStartState();
+        QDir(dir.path()).mkdir("folder.cmvariant");
+        const QString path = dir.filePath(name);
+        QVERIFY(!tools->variants().open(path));
+        QCOMPARE(fieldTexts(), OtherTexts());
+        QCOMPARE(reports, QStringList{"Вариант не открыт: файл «" + path + "» — " + fault + "."});
+    }
+
+    void failedSaveIsReportedAndKeepsTheOldFile() {
+        // A folder that cannot hold the file: the parent is a plain file.
+        const QString plain = write("plain", "x");
+        QVERIFY(!tools->variants().save(plain + "/inside.cmvariant"));
+        QCOMPARE(reports,
+                 QStringList{"Вариант не сохранён: файл «" + plain +
+                             "/inside.cmvariant» — файл не записан: часть пути — не папка."});
+        // A variant too large to be opened again is not written over the old one.
+        const QString path = dir.filePath("kept.cmvariant");
+        QVERIFY(tools->variants().save(path));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray old = f.readAll();
+        f.close();
+        tools->variants().setTitleAndNote({}, QString(600 * 1024, QChar(0x0436)));
+        QVERIFY(!tools->variants().save(path));
+        QCOMPARE(reports.size(), 2);
+        QCOMPARE(reports[1],
+                 "Вариант не сохранён: файл «" + path + "» — вариант занял бы больше 1 МиБ.");
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), old);
+    }
+
+    void droppedFileOpens_data() {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("window") << "form";
+        QTest::newRow("left panel") << "Panel1";
+        QTest::newRow("plain field") << "Edit5";
+        QTest::newRow("two-cell field") << "MaskEdit1";
+        QTest::newRow("scene") << "scene";
+    }
+    void droppedFileOpens() {
+        QFETCH(QString, target);
+        const QString path = write("dropped.cmvariant", VariantJson(OtherTexts()));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        // A file manager sends the file's name as text too, which a field
+        // would otherwise take in.
+        data.setText(path);
+        QObject* receiver = nullptr;
+        QPointF at(10, 10);
+        if (target == "form") {
+            receiver = form.get();
+            at = QPointF(form->width() / 2, 5);
+        } else if (target == "scene") {
+            receiver = form->sceneSurface();
+        } else {
+            receiver = form->client()->findChild<QWidget*>(target);
+        }
+        QVERIFY(receiver);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(receiver, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(receiver, &drop);
+        QVERIFY(drop.isAccepted());
+        QTRY_COMPARE(fieldTexts(), OtherTexts());
+        QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
+        QCOMPARE(tools->variants().filePath(), path);
+    }
+
+    void droppedTextStillTypesIntoAField() {
+        const Texts before = fieldTexts();
+        QMimeData data;
+        data.setText(QStringLiteral("7"));
+        QLineEdit* edit = box("Edit5");
+        QDragEnterEvent enter(QPoint(2, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &enter);
+        QDropEvent drop(QPointF(2, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &drop);
+        QTest::qWait(50);
+        QCOMPARE(edit->text(), QStringLiteral("7200"));
+        Texts expected = before;
+        expected["duration"] = QStringLiteral("7200");
+        QCOMPARE(fieldTexts(), expected);
+    }
+
+    void droppedBadFileIsReportedOnce() {
+        openStartState();
+        const QString path = write("dropped-bad.cmvariant", "{");
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &drop);
+        QTRY_COMPARE(reports.size(), 1);
+        QVERIFY2(reports[0].contains(path), qPrintable(reports[0]));
+        QTest::qWait(100);
+        QCOMPARE(reports.size(), 1);
+        QCOMPARE(fieldTexts(), OtherTexts());
+    }
+
+    void resetBringsBackTheStartTexts() {
+        const Texts start = fieldTexts();
+        openStartState();
+        QCOMPARE_NE(fieldTexts(), start);
+        QAction* reset = nullptr;
+        for (QAction* a : form->menuBar()->actions().first()->menu()->actions())
+            if (a->text() == QStringLiteral("Сбросить к исходным")) reset = a;
+        QVERIFY(reset);
+        reset->trigger();
+        QCOMPARE(fieldTexts(), start);
+        QVERIFY(tools->variants().title().isEmpty());
+        // The start texts are the layout's, as a fresh window shows them.
+        QCOMPARE(start["a1"], QStringLiteral(" 4"));
+        QCOMPARE(start["dt"], QStringLiteral("0,025"));
+        QCOMPARE(start["beta"], QStringLiteral(",2"));
+        QCOMPARE(start["angle"], QStringLiteral("30"));
+    }
+
+    void keysOpenAndSaveThroughTheDialogs() {
+        QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        const QString in = write("keys-in.cmvariant", VariantJson(OtherTexts()));
+        const QString out = dir.filePath("keys-out.cmvariant");
+        QStringList seen;
+        // Answers each modal dialog as it comes, once it has settled.
+        int waited = 0;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || ++waited < 5) return;
+            waited = 0;
+            seen << modal->objectName() + ":" + modal->windowTitle();
+            if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+                // The path typed into the name field and Enter, as a user does.
+                auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                if (!name) return;
+                name->setText(files->acceptMode() == QFileDialog::AcceptOpen ? in : out);
+                QTest::keyClick(name, Qt::Key_Return);
+            } else if (modal->objectName() == QLatin1String("VariantDetails")) {
+                auto* title = modal->findChild<QLineEdit*>(QStringLiteral("VariantTitle"));
+                QTest::keyClicks(title, "Test 12");
+                auto* note = modal->findChild<QPlainTextEdit*>(QStringLiteral("VariantNoteText"));
+                QTest::keyClicks(note, "t1 = 2");
+                for (QPushButton* b : modal->findChildren<QPushButton*>())
+                    if (b->text() == QStringLiteral("Выбрать файл…"))
+                        QTest::mouseClick(b, Qt::LeftButton);
+            }
+        });
+        answer.start(20);
+        QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
+        QTRY_COMPARE(fieldTexts(), OtherTexts());
+        // The window's keys work again once the dialog has given it back.
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(QFile::exists(out));
+        answer.stop();
+        QCOMPARE(seen.size(), 3);
+        QVERIFY2(seen[0].endsWith(":Открыть вариант") &&
+                     seen[1] == "VariantDetails:Сохранить вариант" &&
+                     seen[2].endsWith(":Сохранить вариант"),
+                 qPrintable(seen.join(", ")));
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QJsonObject saved = QJsonDocument::fromJson(f.readAll()).object();
+        QCOMPARE(saved.value("title").toString(), QStringLiteral("Test 12"));
+        QCOMPARE(saved.value("note").toString(), QStringLiteral("t1 = 2"));
+        QCOMPARE(tools->variants().title(), QStringLiteral("Test 12"));
+        QVERIFY(reports.isEmpty());
+    }
+
+    void menuItemsAndShortcutsDoNotClash() {
+        QMenu* file = form->menuBar()->actions().first()->menu();
+        QStringList texts;
+        for (QAction* a : file->actions())
+            if (!a->isSeparator()) texts << a->text() + "|" + a->shortcut().toString();
+        QCOMPARE(texts.mid(0, 3),
+                 (QStringList{"Открыть вариант…|Ctrl+O", "Сохранить вариант…|Ctrl+S",
+                              "Сбросить к исходным|"}));
+        // Every key of the window does one thing.
+        QStringList keys;
+        std::function<void(QMenu*)> walk = [&](QMenu* m) {
+            for (QAction* a : m->actions()) {
+                if (a->menu()) walk(a->menu());
+                if (!a->shortcut().isEmpty()) keys << a->shortcut().toString();
+            }
+        };
+        for (QAction* a : form->menuBar()->actions())
+            walk(a->menu());
+        for (QShortcut* s : form->findChildren<QShortcut*>())
+            keys << s->key().toString();
+        QVERIFY(keys.contains("Ctrl+R"));
+        QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
+    }
+};
+
+QTEST_MAIN(TestVariants)
+#include "test_variants.moc"
