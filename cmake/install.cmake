@@ -5,6 +5,8 @@
 include(GNUInstallDirs)
 
 install(TARGETS composite-motion RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The video encoder, loaded by the program from this folder beside its binary.
+install(TARGETS cm_video LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/composite-motion)
 install(FILES packaging/composite-motion.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 # The variant file's MIME type; Debian's shared-mime-info trigger updates the

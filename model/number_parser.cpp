@@ -95,8 +95,7 @@ bool IsDigit(char c) {
 
 } // namespace
 
-long double ParseNumber(std::string_view text, std::string_view separator) {
-    const auto fail = [&]() { return ConversionError(std::string(text)); };
+std::optional<long double> TryParseNumber(std::string_view text, std::string_view separator) {
     const size_t n = text.size();
     size_t i = 0;
 
@@ -126,7 +125,7 @@ long double ParseNumber(std::string_view text, std::string_view separator) {
             ++i;
         }
     }
-    if (!tookMantissa) throw fail();
+    if (!tookMantissa) return std::nullopt;
 
     long long exponent = 0;
     if (i < n && (text[i] == 'E' || text[i] == 'e')) {
@@ -147,10 +146,10 @@ long double ParseNumber(std::string_view text, std::string_view separator) {
 
     while (i < n && text[i] == ' ')
         ++i;
-    if (i != n) throw fail();
+    if (i != n) return std::nullopt;
 
     // More mantissa digits than a long double's range can hold.
-    if (!std::isfinite(value)) throw fail();
+    if (!std::isfinite(value)) return std::nullopt;
 
     const long long scale = exponent - fractionDigits;
     if (value != 0 && scale > 0) {
@@ -166,9 +165,14 @@ long double ParseNumber(std::string_view text, std::string_view separator) {
         }
         value /= Pow10(static_cast<unsigned>(k));
     }
-    if (std::isinf(value)) throw fail();
+    if (std::isinf(value)) return std::nullopt;
 
     return negative ? -value : value;
+}
+
+long double ParseNumber(std::string_view text, std::string_view separator) {
+    if (const std::optional<long double> value = TryParseNumber(text, separator)) return *value;
+    throw ConversionError(std::string(text));
 }
 
 } // namespace cm

@@ -2,6 +2,7 @@
 // The one decimal-number reader of the program. Deliberately not strtod and
 // friends: the grammar is ours and must not depend on the C library's locale.
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -31,5 +32,8 @@ class ConversionError : public std::runtime_error {
 // the message "'<text>' is not a valid floating point value" (control
 // characters of the text shown as pictures, see above).
 long double ParseNumber(std::string_view text, std::string_view separator);
+// The same reading, with no value for a text that does not read, for
+// showing what a text would give while it is still being typed.
+std::optional<long double> TryParseNumber(std::string_view text, std::string_view separator);
 
 } // namespace cm

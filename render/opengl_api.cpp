@@ -10,18 +10,18 @@
 namespace cm {
 
 void OpenGlApi::makeCurrent() {
-    current_ = surface_.makeCurrent();
+    current_ = surface_->makeCurrent();
 }
 
 void OpenGlApi::present() {
     if (!current_) return;
     if (!capturing_) {
-        surface_.swapBuffers();
+        surface_->swapBuffers();
         return;
     }
-    const qreal dpr = surface_.devicePixelRatio();
-    const int w = qRound(surface_.width() * dpr);
-    const int h = qRound(surface_.height() * dpr);
+    const qreal dpr = surface_->devicePixelRatio();
+    const int w = qRound(surface_->width() * dpr);
+    const int h = qRound(surface_->height() * dpr);
     if (w <= 0 || h <= 0) return;
     // The picture is opaque on screen whatever alpha the clear colour leaves
     // in the buffer, so only the colour is read. The image's lines are padded

@@ -13,7 +13,7 @@ class SceneSurface;
 
 class OpenGlApi : public GlApi {
   public:
-    explicit OpenGlApi(SceneSurface& surface) : surface_(surface) {}
+    explicit OpenGlApi(SceneSurface& surface) : surface_(&surface) {}
 
     void makeCurrent() override;
     void present() override;
@@ -40,8 +40,13 @@ class OpenGlApi : public GlApi {
     void vertex3f(float x, float y, float z) override;
     void lineWidth(float width) override;
 
+  protected:
+    // For a target of its own, which brackets the frame in its place.
+    OpenGlApi() = default;
+    void setCurrent(bool current) { current_ = current; }
+
   private:
-    SceneSurface& surface_;
+    SceneSurface* surface_ = nullptr;
     // Without a current context every GL call would go nowhere or worse; the
     // frame then runs its course and simply draws nothing.
     bool current_ = false;

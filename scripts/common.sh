@@ -14,6 +14,7 @@ CM_PACKAGES=(
   fonts-dejavu-core fonts-dejavu-extra
   desktop-file-utils dpkg-dev
   shared-mime-info libxml2-utils xdotool
+  pkg-config libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
 )
 
 cm_install_missing() {

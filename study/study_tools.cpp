@@ -11,6 +11,7 @@
 #include "study/save_file.h"
 #include "study/settings_store.h"
 #include "study/variant_actions.h"
+#include "study/video_recorder.h"
 #include "window/form1.h"
 
 #include <QAction>
@@ -123,6 +124,9 @@ void StudyTools::buildMenus() {
                         saveScreenshot(path);
                     });
     file->addAction(tr("Экспорт данных в CSV…"), this, [this] { askCsvExport(&form_); });
+    video_ = new VideoRecorder(form_, [this] { return on_; }, this);
+    file->addAction(tr("Записать видео…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), video_,
+                    &VideoRecorder::ask);
     file->addSeparator();
     file->addAction(tr("Выход"), QKeySequence::Quit, &form_, &QWidget::close);
 
@@ -347,6 +351,7 @@ void StudyTools::showShortcuts() {
     ShowNote(&form_, tr("Сочетания клавиш"),
              tr("Пробел — остановить или запустить\n"
                 "Ctrl+R — запустить сначала\n"
+                "Ctrl+Shift+R — записать видео\n"
                 "→ и ← — шаг вперёд и назад, пока остановлено\n"
                 "Ctrl+G — перейти к моменту времени\n"
                 "F1 — эта справка\n"

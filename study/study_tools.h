@@ -27,6 +27,7 @@ class InstantTools;
 class KinematicsRecorder;
 class SettingsStore;
 class VariantActions;
+class VideoRecorder;
 
 class StudyTools : public QObject {
     Q_OBJECT
@@ -56,6 +57,7 @@ class StudyTools : public QObject {
 
     const KinematicsRecorder& recorder() const { return *recorder_; }
     InstantTools& instant() const { return *instant_; }
+    VideoRecorder& video() const { return *video_; }
     AnalysisWindow* analysisWindow() const;
 
     // Variants: "Открыть вариант…", "Сохранить вариант…", "Сбросить к исходным".
@@ -83,6 +85,7 @@ class StudyTools : public QObject {
     std::unique_ptr<KinematicsRecorder> recorder_;
     QPointer<AnalysisWindow> analysis_;
     InstantTools* instant_ = nullptr;
+    VideoRecorder* video_ = nullptr;
     QWidget* legend_ = nullptr;
     SettingsStore* settings_ = nullptr;
     VariantActions* variants_ = nullptr;

@@ -9,7 +9,8 @@ declare -A may=(
   [input]="input model"
   [render]="render model"
   [window]="window render input model"
-  [study]="study window render input model"
+  [video]="video"
+  [study]="study window render input model video"
   [app]="app study window render input model"
 )
 bad=0

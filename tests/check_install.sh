@@ -31,6 +31,14 @@ for f in "$bin" "$desktop" "$png" "$svg" "$qm"; do
   [ -f "$f" ] || fail "not installed: ${f#"$root"/}"
 done
 [ -x "$bin" ] || fail "bin/composite-motion is not executable"
+# The video encoder module, where the program looks for it: the folder it
+# names relative to its own binary.
+rel="$(grep -aoE '\.\./[A-Za-z0-9_./-]*composite-motion' "$bin" | head -n 1 || true)"
+if [ -z "$rel" ]; then
+  fail "the program names no folder for its video encoder module"
+elif [ ! -f "$root/bin/$rel/composite-motion-video.so" ]; then
+  fail "no video encoder module in bin/$rel"
+fi
 
 if [ -f "$desktop" ]; then
   out="$(desktop-file-validate "$desktop" 2>&1)" || fail "desktop-file-validate exited non-zero"
@@ -120,7 +128,10 @@ echo "Depends: $depends"
 [ -n "$depends" ] || fail "Depends is empty"
 # Each name must appear as a whole package name, not inside a longer one.
 names() { grep -qE "(^|[ ,|])$1( |,|$)" <<<"$depends"; }
-for pkg in libqt6widgets6 libqt6gui6 libqt6core6 libglu1-mesa libc6 fonts-dejavu-core libgl1-mesa-dri; do
+# The FFmpeg libraries come from the video encoder module, which the program
+# loads rather than links.
+for pkg in libqt6widgets6 libqt6gui6 libqt6core6 libglu1-mesa libc6 fonts-dejavu-core libgl1-mesa-dri \
+           libavcodec59 libavformat59 libswscale6 libavutil57; do
   names "$pkg" || fail "Depends does not name $pkg"
 done
 # The GL entry points: libOpenGL when linked through GLVND, else the older libGL.
@@ -138,6 +149,7 @@ project_version="$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCac
 
 contents="$(dpkg-deb -c "$deb" | awk '{print $NF}')"
 for f in ./usr/bin/composite-motion \
+         "./usr/${rel#../}/composite-motion-video.so" \
          ./usr/share/applications/composite-motion.desktop \
          ./usr/share/icons/hicolor/32x32/apps/composite-motion.png \
          ./usr/share/icons/hicolor/scalable/apps/composite-motion.svg \

@@ -3,6 +3,7 @@ cm_add_test(NAME test_number_parser SOURCES test_number_parser.cpp LIBS cm_model
 cm_add_test(NAME test_masked_cells SOURCES test_masked_cells.cpp LIBS cm_model)
 cm_add_test(NAME test_label_format SOURCES test_label_format.cpp LIBS cm_model)
 cm_add_test(NAME test_simulation SOURCES test_simulation.cpp LIBS cm_model)
+cm_add_test(NAME test_clock_ticks SOURCES test_clock_ticks.cpp LIBS cm_model)
 cm_add_test(NAME test_parameters SOURCES test_parameters.cpp LIBS cm_model)
 cm_add_test(NAME test_app_title SOURCES test_app_title.cpp LIBS cm_window)
 cm_add_test(NAME test_fp_environment SOURCES test_fp_environment.cpp LIBS cm_app)

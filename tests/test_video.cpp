@@ -1,0 +1,507 @@
+// Recording a video through the real window: the file is read back with the
+// same video libraries, independently of the encoder, and its frames are
+// counted and looked at; cancelled and failed recordings leave nothing.
+
+#include "model/simulation.h"
+#include "render/frame.h"
+#include "render/offscreen_frame.h"
+#include "study/study_tools.h"
+#include "study/video_recorder.h"
+#include "window/form1.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <array>
+#include <cmath>
+#include <unistd.h>
+
+using namespace cm;
+
+namespace {
+
+struct Decoded {
+    QString error;
+    AVCodecID codec = AV_CODEC_ID_NONE;
+    AVRational frameRate{0, 1};
+    double seconds = 0;
+    int width = 0, height = 0;
+    QList<QImage> frames;
+};
+
+// Reads every frame of the file back as RGB, turning YUV into RGB by what
+// the stream says of its colours.
+Decoded Decode(const QString& path) {
+    Decoded d;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0) {
+        d.error = QStringLiteral("avformat_open_input");
+        return d;
+    }
+    AVCodecContext* codec = nullptr;
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    SwsContext* scaler = nullptr;
+    const auto take = [&] {
+        while (avcodec_receive_frame(codec, frame) == 0) {
+            QImage rgb(frame->width, frame->height, QImage::Format_RGB888);
+            scaler = sws_getCachedContext(scaler, frame->width, frame->height,
+                                          AVPixelFormat(frame->format), frame->width, frame->height,
+                                          AV_PIX_FMT_RGB24, SWS_BICUBIC | SWS_ACCURATE_RND, nullptr,
+                                          nullptr, nullptr);
+            const int space = frame->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_ITU601;
+            const int* table = sws_getCoefficients(space);
+            sws_setColorspaceDetails(scaler, table, frame->color_range == AVCOL_RANGE_JPEG, table,
+                                     1, 0, 1 << 16, 1 << 16);
+            uint8_t* planes[] = {rgb.bits()};
+            const int strides[] = {int(rgb.bytesPerLine())};
+            sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+            d.frames << rgb;
+        }
+    };
+    int index = -1;
+    if (avformat_find_stream_info(format, nullptr) >= 0)
+        index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (index < 0) {
+        d.error = QStringLiteral("no video stream");
+    } else {
+        AVStream* stream = format->streams[index];
+        const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+        codec = avcodec_alloc_context3(decoder);
+        avcodec_parameters_to_context(codec, stream->codecpar);
+        d.codec = stream->codecpar->codec_id;
+        d.frameRate = stream->avg_frame_rate;
+        d.width = stream->codecpar->width;
+        d.height = stream->codecpar->height;
+        d.seconds = format->duration / double(AV_TIME_BASE);
+        if (avcodec_open2(codec, decoder, nullptr) < 0) {
+            d.error = QStringLiteral("avcodec_open2");
+        } else {
+            while (av_read_frame(format, packet) >= 0) {
+                if (packet->stream_index == index && avcodec_send_packet(codec, packet) == 0)
+                    take();
+                av_packet_unref(packet);
+            }
+            avcodec_send_packet(codec, nullptr);
+            take();
+        }
+    }
+    sws_freeContext(scaler);
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&codec);
+    avformat_close_input(&format);
+    return d;
+}
+
+// The same projection the view builds, worked out independently: clip =
+// S(0.8, 0.8a, 0.8) F T(0,0,-8) LookAt S(0.5) p, for a viewport of `size`.
+QPointF Project(std::array<double, 3> p, const CameraState& camera, double aspect, QSizeF size) {
+    using V = std::array<double, 3>;
+    const double pi = std::acos(-1.0);
+    const V eye{0.5 * std::cos(pi * camera.azimuth), 0.5 * std::sin(pi * camera.azimuth),
+                0.5 * std::sin(pi * camera.elevation)};
+    auto unit = [](V v) {
+        const double n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        return V{v[0] / n, v[1] / n, v[2] / n};
+    };
+    auto cross = [](V a, V b) {
+        return V{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    };
+    const V f = unit({-eye[0], -eye[1], -eye[2]});
+    const V s = unit(cross(f, {0, 0, 1}));
+    const V u = cross(s, f);
+    const V w{0.5 * p[0] - eye[0], 0.5 * p[1] - eye[1], 0.5 * p[2] - eye[2]};
+    const double ex = s[0] * w[0] + s[1] * w[1] + s[2] * w[2];
+    const double ey = u[0] * w[0] + u[1] * w[1] + u[2] * w[2];
+    const double ez = -(f[0] * w[0] + f[1] * w[1] + f[2] * w[2]) - 8;
+    const double cx = 0.8 * 3 * ex, cy = 0.8 * aspect * 3 * ey, cw = -ez;
+    return {(cx / cw + 1) / 2 * size.width(), (1 - cy / cw) / 2 * size.height()};
+}
+
+bool Near(QColor got, QColor want, int tolerance) {
+    return std::abs(got.red() - want.red()) <= tolerance &&
+           std::abs(got.green() - want.green()) <= tolerance &&
+           std::abs(got.blue() - want.blue()) <= tolerance;
+}
+
+// How many pixels differ by more than video coding would make them.
+int Differing(const QImage& a, const QImage& b) {
+    const QImage x = a.convertToFormat(QImage::Format_RGB888);
+    const QImage y = b.convertToFormat(QImage::Format_RGB888);
+    int count = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const uchar* p = x.constScanLine(row);
+        const uchar* q = y.constScanLine(row);
+        for (int i = 0; i < x.width(); ++i) {
+            int worst = 0;
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(int(p[3 * i + c]) - int(q[3 * i + c])));
+            count += worst > 64;
+        }
+    }
+    return count;
+}
+
+// The blue of the marker cube at a point, give or take a pixel: a cube a
+// few pixels wide keeps its hue through 4:2:0 video, not all its brightness.
+bool MarkerAt(const QImage& image, QPoint at) {
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const QColor c = image.pixelColor(at + QPoint(dx, dy));
+            if (c.blue() > 150 && c.red() < 60 && c.green() < 60) return true;
+        }
+    return false;
+}
+
+// Every entry of a folder, hidden ones too.
+QStringList Entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
+const QColor kGround(230, 230, 26); // the clear colour 0.9, 0.9, 0.1
+
+} // namespace
+
+class TestVideo : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TForm1> form;
+    StudyTools* tools = nullptr;
+    QStringList reports;
+    QTemporaryDir dir;
+
+    // The scene at one moment of the default motion, drawn off screen as the
+    // window's frame would draw it at this size.
+    QImage render(float t, QSize size) {
+        const TrackedPoint p = UpdateTrackedPoint(EvaluateLaws(t, form->state().coefficients),
+                                                  form->pointParameters());
+        FrameInputs in;
+        in.point = {p.x, p.y, p.z};
+        in.camera = form->state().camera;
+        in.aspect = float(static_cast<long double>(size.width()) / size.height());
+        in.viewportWidth = size.width();
+        in.viewportHeight = size.height();
+        in.zoom = form->zoom();
+        OffscreenFrame target(size);
+        if (!target.isValid()) return {};
+        DrawFrame(target.gl(), in);
+        QImage image;
+        target.read(image);
+        return image;
+    }
+
+    QPointF markerAt(float t, QSize size) {
+        const TrackedPoint p = UpdateTrackedPoint(EvaluateLaws(t, form->state().coefficients),
+                                                  form->pointParameters());
+        return Project({p.x, p.y, p.z}, form->state().camera, double(size.width()) / size.height(),
+                       size);
+    }
+
+    VideoJob job(const QString& name, double end, QSize size = QSize(160, 120)) {
+        VideoJob j;
+        j.path = dir.filePath(name);
+        j.start = 0;
+        j.end = end;
+        j.size = size;
+        j.timeLabel = false;
+        return j;
+    }
+
+  private slots:
+    void init() {
+        QVERIFY(dir.isValid());
+        for (const QString& e : Entries(dir.path()))
+            QFile::remove(dir.filePath(e));
+        reports.clear();
+        TForm1::Options o;
+        o.separator = ",";
+        form = std::make_unique<TForm1>(std::move(o));
+        tools = new StudyTools(*form);
+        form->errorReport().setPresenter(
+            [this](const QString&, const QString& text) { reports << text; });
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTRY_VERIFY(form->framesPresented() > 0);
+    }
+    void cleanup() { form.reset(); }
+
+    // The menu's dialog, filled in as a user would, records two seconds of
+    // the default motion while the window runs.
+    void recordsTwoSecondsThroughTheMenu_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("codec");
+        QTest::newRow("MP4") << 0 << "lecture.mp4" << int(AV_CODEC_ID_H264);
+        QTest::newRow("WebM") << 1 << "lecture.webm" << int(AV_CODEC_ID_VP9);
+    }
+    void recordsTwoSecondsThroughTheMenu() {
+        QFETCH(int, format);
+        QFETCH(QString, name);
+        QFETCH(int, codec);
+        const QSize size(480, 360);
+        QAction* record = nullptr;
+        for (QAction* menu : form->menuBar()->actions())
+            if (menu->text().remove('&') == QStringLiteral("Файл"))
+                for (QAction* a : menu->menu()->actions())
+                    if (a->text() == QStringLiteral("Записать видео…")) record = a;
+        QVERIFY(record);
+        QCOMPARE(record->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+R")));
+
+        const float tBefore = form->state().t;
+        const long long ticksBefore = form->clockTicks();
+        bool filled = false;
+        QString summary;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = form->findChild<QDialog*>(QStringLiteral("VideoDialog"));
+            QVERIFY(dialog && dialog->isVisible());
+            auto* path = dialog->findChild<QLineEdit*>(QStringLiteral("VideoPath"));
+            // The name follows the format chosen.
+            path->setText(dir.filePath(QStringLiteral("lecture.mp4")));
+            dialog->findChild<QComboBox*>(QStringLiteral("VideoFormat"))->setCurrentIndex(format);
+            QCOMPARE(path->text(), dir.filePath(name));
+            auto* start = dialog->findChild<QLineEdit*>(QStringLiteral("VideoStart"));
+            auto* end = dialog->findChild<QLineEdit*>(QStringLiteral("VideoEnd"));
+            start->clear();
+            QTest::keyClicks(start, QStringLiteral("0"));
+            end->clear();
+            QTest::keyClicks(end, QStringLiteral("2"));
+            QTest::mouseClick(dialog->findChild<QRadioButton*>(QStringLiteral("VideoCustomSize")),
+                              Qt::LeftButton);
+            dialog->findChild<QSpinBox*>(QStringLiteral("VideoWidth"))->setValue(size.width());
+            dialog->findChild<QSpinBox*>(QStringLiteral("VideoHeight"))->setValue(size.height());
+            dialog->findChild<QCheckBox*>(QStringLiteral("VideoTimeLabel"))->setChecked(false);
+            summary = dialog->findChild<QLabel*>(QStringLiteral("VideoSummary"))->text();
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            for (QAbstractButton* b : buttons->buttons())
+                if (b->text() == QStringLiteral("Записать")) QTest::mouseClick(b, Qt::LeftButton);
+            filled = true;
+        });
+        record->trigger();
+        QVERIFY(filled);
+        QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
+        QVERIFY(summary.startsWith(QStringLiteral("80 кадров")));
+        QCOMPARE(Entries(dir.path()), QStringList{name});
+
+        // The run on screen went on by its own ticks alone.
+        QVERIFY(form->clockTicks() > ticksBefore);
+        float t = tBefore;
+        for (long long i = ticksBefore; i < form->clockTicks(); ++i)
+            t = AdvanceClock(t, 200, form->state().coefficients.dt);
+        QCOMPARE(form->state().t, t);
+
+        const Decoded video = Decode(dir.filePath(name));
+        QVERIFY2(video.error.isEmpty(), qPrintable(video.error));
+        QCOMPARE(int(video.codec), codec);
+        QCOMPARE(video.width, size.width());
+        QCOMPARE(video.height, size.height());
+        // One frame a tick of 0.025 s: 40 a second, 80 in two seconds.
+        QCOMPARE(video.frames.size(), 80);
+        QCOMPARE(av_q2d(video.frameRate), 40.0);
+        QVERIFY2(std::abs(video.seconds - 2.0) < 0.03, qPrintable(QString::number(video.seconds)));
+
+        // The first frame is the scene at t = 0, the last the one at the
+        // clock's 80th time (79 steps on): the same pictures drawn here off
+        // screen, to within what 4:2:0 video keeps of them.
+        float last = 0;
+        for (int i = 0; i < 79; ++i)
+            last = AdvanceClock(last, 2, 0.025);
+        const QImage first = render(0, size);
+        const QImage end = render(last, size);
+        QVERIFY(!first.isNull() && !end.isNull());
+        const int moved = Differing(first, end);
+        QVERIFY(moved > 500);
+        QVERIFY2(Differing(video.frames.front(), first) < moved / 4,
+                 qPrintable(QString::number(Differing(video.frames.front(), first))));
+        QVERIFY(Differing(video.frames.back(), end) < moved / 4);
+        QVERIFY(Differing(video.frames.back(), first) > moved / 2);
+        // And what the first holds: the ground in the corner, the blue marker
+        // where the view puts the tracked point. (At the last moment the
+        // marker is behind the frame's bar.)
+        QVERIFY(Near(video.frames.front().pixelColor(3, 3), kGround, 6));
+        QVERIFY(MarkerAt(video.frames.front(), markerAt(0, size).toPoint()));
+    }
+
+    // The window's picture by default: its client area at its size.
+    void windowSizeByDefault() {
+        QCOMPARE(tools->video().windowSize(), QSize(822, 738));
+        VideoJob j = job(QStringLiteral("window.mp4"), 0.025, QSize());
+        QCOMPARE(tools->video().record(j), VideoRecorder::Written);
+        const Decoded video = Decode(j.path);
+        QCOMPARE(video.frames.size(), 1);
+        QCOMPARE(QSize(video.width, video.height), QSize(822, 738));
+    }
+
+    // A paused window keeps its moment; the recording has its own clock.
+    void pausedWindowKeepsItsMoment() {
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        form->setClock(1.5f);
+        const QString label = form->Label8->text();
+        const CameraState camera = form->state().camera;
+        QCOMPARE(tools->video().record(job(QStringLiteral("paused.mp4"), 0.5)),
+                 VideoRecorder::Written);
+        QCOMPARE(form->state().t, 1.5f);
+        QCOMPARE(form->Label8->text(), label);
+        QCOMPARE(form->state().camera.azimuth, camera.azimuth);
+        QVERIFY(!form->isRunning());
+    }
+
+    // The vectors that are on in the window are on in the video.
+    void overlayAsInTheWindow() {
+        tools->setOverlay(StudyTools::TransportVelocity, true);
+        const QSize size(320, 240);
+        VideoJob with = job(QStringLiteral("with.mp4"), 0.025, size);
+        VideoJob without = job(QStringLiteral("without.mp4"), 0.025, size);
+        without.overlay = false;
+        QCOMPARE(tools->video().record(with), VideoRecorder::Written);
+        QCOMPARE(tools->video().record(without), VideoRecorder::Written);
+        // The transport velocity at t = 0 is (4, 0, 0): an arrow along +x
+        // from the marker, half a unit to its middle.
+        const TrackedPoint p = UpdateTrackedPoint(EvaluateLaws(0, form->state().coefficients),
+                                                  form->pointParameters());
+        const QPoint mid =
+            Project({p.x + 0.5, p.y, p.z}, form->state().camera, 320.0 / 240, size).toPoint();
+        const QColor cyan(0, 191, 255);
+        QVERIFY(Near(Decode(with.path).frames.front().pixelColor(mid), cyan, 40));
+        QVERIFY(!Near(Decode(without.path).frames.front().pixelColor(mid), cyan, 40));
+    }
+
+    void timeLabelInTheCorner() {
+        VideoJob labelled = job(QStringLiteral("labelled.mp4"), 0.05, QSize(320, 240));
+        labelled.timeLabel = true;
+        QCOMPARE(tools->video().record(labelled), VideoRecorder::Written);
+        const QList<QImage> frames = Decode(labelled.path).frames;
+        QCOMPARE(frames.size(), 2);
+        // Dark text on the ground in the top left corner, which is bare
+        // ground without it; the two moments' texts differ.
+        const QImage corner = frames.front().copy(0, 0, 110, 24);
+        int dark = 0;
+        for (int y = 0; y < corner.height(); ++y)
+            for (int x = 0; x < corner.width(); ++x)
+                dark += qGray(corner.pixel(x, y)) < 100;
+        QVERIFY2(dark > 30, qPrintable(QString::number(dark)));
+        QVERIFY(Differing(corner, frames.back().copy(0, 0, 110, 24)) > 5);
+    }
+
+    // Cancelling halfway leaves no video and no temporary file, and a video
+    // already there under that name stays as it was.
+    void cancelHalfwayLeavesNothing_data() {
+        QTest::addColumn<bool>("earlier");
+        QTest::newRow("new file") << false;
+        QTest::newRow("over an earlier video") << true;
+    }
+    void cancelHalfwayLeavesNothing() {
+        QFETCH(bool, earlier);
+        const VideoJob j = job(QStringLiteral("cancelled.mp4"), 4);
+        if (earlier) {
+            QFile f(j.path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("earlier video");
+        }
+        int cancelledAt = 0;
+        connect(&tools->video(), &VideoRecorder::frameRecorded, this, [&](int done, int total) {
+            QCOMPARE(total, 160);
+            if (done != total / 2) return;
+            auto* progress = form->findChild<QProgressDialog*>(QStringLiteral("VideoProgress"));
+            QVERIFY(progress && progress->isVisible());
+            for (QPushButton* b : progress->findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("Отменить")) QTest::mouseClick(b, Qt::LeftButton);
+            cancelledAt = done;
+        });
+        QCOMPARE(tools->video().record(j), VideoRecorder::Cancelled);
+        disconnect(&tools->video(), &VideoRecorder::frameRecorded, this, nullptr);
+        QCOMPARE(cancelledAt, 80);
+        QVERIFY(reports.isEmpty());
+        if (earlier) {
+            QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("cancelled.mp4")});
+            QFile f(j.path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("earlier video"));
+        } else {
+            QCOMPARE(Entries(dir.path()), QStringList());
+        }
+    }
+
+    // A recording that cannot be made says why, in Russian, and leaves no file.
+    void failuresAreReportedAndLeaveNoFile_data() {
+        QTest::addColumn<QString>("where"); // a path under the scratch folder
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("end");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no such folder") << "missing/v.mp4" << 0.0 << 1.0 << "0,025"
+                                        << "не удалось создать файл в папке «%1/missing»: нет "
+                                           "такой папки";
+        QTest::newRow("a file in place of the folder")
+            << "plain/v.mp4" << 0.0 << 1.0 << "0,025"
+            << "не удалось создать файл в папке «%1/plain»: в пути на месте папки стоит файл";
+        QTest::newRow("read-only folder")
+            << "locked/v.mp4" << 0.0 << 1.0 << "0,025"
+            << "не удалось создать файл в папке «%1/locked»: нет прав на запись в эту папку";
+        QTest::newRow("end before start") << "v.mp4" << 2.0 << 1.0 << "0,025"
+                                          << "конец записи должен быть позже её начала";
+        QTest::newRow("zero step") << "v.mp4" << 0.0 << 1.0 << "0"
+                                   << "при шаге 0 с часы не доходят от начала до конца";
+        QTest::newRow("too many frames")
+            << "v.mp4" << 0.0 << 1e9 << "0,025"
+            << "больше 1000000 кадров; сократите время записи или увеличьте шаг";
+    }
+    void failuresAreReportedAndLeaveNoFile() {
+        QFETCH(QString, where);
+        QFETCH(double, start);
+        QFETCH(double, end);
+        QFETCH(QString, step);
+        QFETCH(QString, reason);
+        QFile plain(dir.filePath(QStringLiteral("plain")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("locked")));
+        QFile::setPermissions(dir.filePath(QStringLiteral("locked")),
+                              QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        if (where.startsWith(QStringLiteral("locked")) && geteuid() == 0) {
+            QDir(dir.filePath(QStringLiteral("locked"))).removeRecursively();
+            QSKIP("the superuser writes into any folder");
+        }
+        form->MaskEdit4->setText(step);
+        // A frame reads the step.
+        QTRY_COMPARE(form->state().coefficients.dt, step == QStringLiteral("0") ? 0.0 : 0.025);
+        VideoJob j = job(where, end);
+        j.start = start;
+        QCOMPARE(tools->video().record(j), VideoRecorder::Failed);
+        QCOMPARE(reports.size(), 1);
+        QCOMPARE(reports.front(),
+                 QStringLiteral("Не удалось записать видео «%1»: %2.")
+                     .arg(j.path, reason.replace(QStringLiteral("%1"), dir.path())));
+        QVERIFY(!QFileInfo::exists(j.path));
+        QFile::setPermissions(dir.filePath(QStringLiteral("locked")), QFileDevice::ReadOwner |
+                                                                          QFileDevice::WriteOwner |
+                                                                          QFileDevice::ExeOwner);
+        QCOMPARE(Entries(dir.filePath(QStringLiteral("locked"))), QStringList());
+        QCOMPARE(Entries(dir.path()),
+                 (QStringList{QStringLiteral("locked"), QStringLiteral("plain")}));
+        QDir(dir.filePath(QStringLiteral("locked"))).removeRecursively();
+    }
+};
+
+QTEST_MAIN(TestVideo)
+#include "test_video.moc"
