@@ -225,9 +225,9 @@ class VideoDialog : public QDialog {
         format_->setCurrentIndex(job.format == VideoJob::WebM ? 1 : 0);
         form->addRow(Tr("Формат:"), format_);
 
-        start_ = new QLineEdit(Seconds(job.start, separator_), this);
+        start_ = new QLineEdit(Decimal(job.start, 'g', 12, separator_), this);
         start_->setObjectName(QStringLiteral("VideoStart"));
-        end_ = new QLineEdit(Seconds(job.end, separator_), this);
+        end_ = new QLineEdit(Decimal(job.end, 'g', 12, separator_), this);
         end_->setObjectName(QStringLiteral("VideoEnd"));
         form->addRow(Tr("Начало, с:"), start_);
         form->addRow(Tr("Конец, с:"), end_);
@@ -384,11 +384,7 @@ bool AnyOn(const OverlaySwitches& on) {
 
 VideoRecorder::VideoRecorder(TForm1& form, std::function<OverlaySwitches()> overlays,
                              QObject* parent)
-    : QObject(parent), form_(form), overlays_(std::move(overlays)) {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
-    last_.path = QDir(folder).filePath(QStringLiteral("composite-motion.mp4"));
-}
+    : QObject(parent), form_(form), overlays_(std::move(overlays)) {}
 
 QSize VideoRecorder::windowSize() const {
     const FrameInputs in = form_.currentFrameInputs();
@@ -396,6 +392,11 @@ QSize VideoRecorder::windowSize() const {
 }
 
 void VideoRecorder::ask() {
+    if (last_.path.isEmpty()) {
+        QString folder = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+        if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+        last_.path = QDir(folder).filePath(QStringLiteral("composite-motion.mp4"));
+    }
     VideoDialog dialog(&form_, last_, windowSize(), AnyOn(overlays_()),
                        form_.state().coefficients.dt, form_.separator());
     for (;;) {
