@@ -67,16 +67,19 @@ int main(int argc, char** argv) {
         const auto counter = QObject::connect(&tools.video(), &cm::VideoRecorder::frameRecorded,
                                               [&frames](int done, int) { frames = done; });
         QElapsedTimer timer;
+        const long long ticks = form.clockTicks();
         timer.start();
         const auto outcome = tools.video().record(job);
         const double elapsed = timer.nsecsElapsed() / 1e9;
+        const double windowTicks = (form.clockTicks() - ticks) / elapsed;
         QObject::disconnect(counter);
         if (outcome != cm::VideoRecorder::Written) return 1;
-        std::printf("%s %dx%d%s: %d frames (%.0f s of video) in %.2f s = %.1f frames/s, %.0f KiB\n",
+        std::printf("%s %dx%d%s: %d frames (%.0f s of video) in %.2f s = %.1f frames/s, %.0f KiB; "
+                    "the window meanwhile %.1f ticks/s\n",
                     format == cm::VideoJob::Mp4 ? "MP4 H.264" : "WebM VP9", size.width() & ~1,
                     size.height() & ~1, study ? ", study tools on" : "", frames,
                     frames * form.state().coefficients.dt, elapsed, frames / elapsed,
-                    QFileInfo(job.path).size() / 1024.0);
+                    QFileInfo(job.path).size() / 1024.0, windowTicks);
         std::fflush(stdout);
     }
     return 0;
