@@ -2,7 +2,6 @@
 
 #include "render/opengl_api.h"
 
-#include <QCoreApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -33,19 +32,16 @@ class OffscreenFrame::Target : public OpenGlApi {
         surface_.create();
         context_.setFormat(OffscreenFormat());
         if (!context_.create()) {
-            error_ =
-                QCoreApplication::translate("OffscreenFrame", "не удалось создать контекст OpenGL");
+            failure_ = NoContext;
             return;
         }
         if (!context_.makeCurrent(&surface_)) {
-            error_ = QCoreApplication::translate("OffscreenFrame",
-                                                 "не удалось сделать контекст OpenGL текущим");
+            failure_ = NotCurrent;
             return;
         }
         QOpenGLFunctions* f = context_.functions();
         if (!f->hasOpenGLFeature(QOpenGLFunctions::Framebuffers)) {
-            error_ = QCoreApplication::translate("OffscreenFrame",
-                                                 "OpenGL не поддерживает кадровые буферы");
+            failure_ = NoFramebuffers;
             return;
         }
         // Colour without alpha, as the window's surface: every pixel reads
@@ -66,17 +62,13 @@ class OffscreenFrame::Target : public OpenGlApi {
         if (status != GL_FRAMEBUFFER_COMPLETE) {
             GLint largest = 0;
             f->glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
-            error_ = QCoreApplication::translate(
-                         "OffscreenFrame",
-                         "кадровый буфер OpenGL %1×%2 не готов (состояние 0x%3, наибольший "
-                         "размер %4)")
-                         .arg(size.width())
-                         .arg(size.height())
-                         .arg(status, 0, 16)
-                         .arg(largest);
+            failure_ = Incomplete;
+            detail_ = QStringLiteral("glCheckFramebufferStatus 0x%1, GL_MAX_RENDERBUFFER_SIZE %2")
+                          .arg(status, 0, 16)
+                          .arg(largest);
             return;
         }
-        valid_ = true;
+        failure_ = None;
     }
 
     ~Target() override {
@@ -90,7 +82,7 @@ class OffscreenFrame::Target : public OpenGlApi {
     void makeCurrent() override {
         // The window's frames make their own context current each time, so
         // taking the thread's current context here costs them nothing.
-        const bool current = valid_ && context_.makeCurrent(&surface_);
+        const bool current = valid() && context_.makeCurrent(&surface_);
         if (current) context_.functions()->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         setCurrent(current);
     }
@@ -99,7 +91,7 @@ class OffscreenFrame::Target : public OpenGlApi {
     void read(QImage& into) {
         if (into.size() != size_ || into.format() != QImage::Format_RGBX8888)
             into = QImage(size_, QImage::Format_RGBX8888);
-        if (!valid_ || !context_.makeCurrent(&surface_)) {
+        if (!valid() || !context_.makeCurrent(&surface_)) {
             into.fill(Qt::black);
             return;
         }
@@ -114,8 +106,9 @@ class OffscreenFrame::Target : public OpenGlApi {
         into.mirror(false, true);
     }
 
-    bool valid_ = false;
-    QString error_;
+    bool valid() const { return failure_ == None; }
+    Failure failure_ = NoContext;
+    QString detail_;
 
   private:
     QSize size_;
@@ -129,12 +122,12 @@ OffscreenFrame::OffscreenFrame(QSize size) : size_(size), target_(std::make_uniq
 
 OffscreenFrame::~OffscreenFrame() = default;
 
-bool OffscreenFrame::isValid() const {
-    return target_->valid_;
+OffscreenFrame::Failure OffscreenFrame::failure() const {
+    return target_->failure_;
 }
 
-const QString& OffscreenFrame::error() const {
-    return target_->error_;
+const QString& OffscreenFrame::detail() const {
+    return target_->detail_;
 }
 
 GlApi& OffscreenFrame::gl() {

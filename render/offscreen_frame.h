@@ -21,9 +21,17 @@ class OffscreenFrame {
     OffscreenFrame(const OffscreenFrame&) = delete;
     OffscreenFrame& operator=(const OffscreenFrame&) = delete;
 
-    bool isValid() const;
-    // Why the context or the framebuffer could not be had, when not valid.
-    const QString& error() const;
+    enum Failure {
+        None,
+        NoContext,      // no OpenGL context could be made
+        NotCurrent,     // the context could not be made current
+        NoFramebuffers, // the OpenGL has no framebuffer objects
+        Incomplete,     // the framebuffer refused the size (see detail())
+    };
+    bool isValid() const { return failure() == None; }
+    Failure failure() const;
+    // The framebuffer's status and the largest size it takes, as OpenGL says.
+    const QString& detail() const;
     QSize size() const { return size_; }
 
     // What DrawFrame draws through: the bracket binds this context and its

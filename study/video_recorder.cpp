@@ -51,38 +51,34 @@ namespace cm {
 
 namespace {
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("VideoRecorder", text);
-}
-
 // The reason behind a system error number, in the user's words.
 QString ErrnoReason(int number) {
     switch (number) {
     case ENOENT:
-        return Tr("нет такой папки");
+        return VideoRecorder::tr("нет такой папки");
     case EACCES:
     case EPERM:
-        return Tr("нет прав на запись в эту папку");
+        return VideoRecorder::tr("нет прав на запись в эту папку");
     case ENOSPC:
-        return Tr("на диске не осталось места");
+        return VideoRecorder::tr("на диске не осталось места");
     case EDQUOT:
-        return Tr("исчерпана квота на диске");
+        return VideoRecorder::tr("исчерпана квота на диске");
     case EROFS:
-        return Tr("диск доступен только для чтения");
+        return VideoRecorder::tr("диск доступен только для чтения");
     case ENOTDIR:
-        return Tr("в пути на месте папки стоит файл");
+        return VideoRecorder::tr("в пути на месте папки стоит файл");
     case EISDIR:
-        return Tr("на месте файла стоит папка");
+        return VideoRecorder::tr("на месте файла стоит папка");
     case EFBIG:
-        return Tr("файл стал больше, чем допускает диск");
+        return VideoRecorder::tr("файл стал больше, чем допускает диск");
     case ENAMETOOLONG:
-        return Tr("слишком длинное имя файла");
+        return VideoRecorder::tr("слишком длинное имя файла");
     case ENOMEM:
-        return Tr("не хватает памяти");
+        return VideoRecorder::tr("не хватает памяти");
     case EIO:
-        return Tr("ошибка ввода-вывода на диске");
+        return VideoRecorder::tr("ошибка ввода-вывода на диске");
     case EINVAL:
-        return Tr("недопустимые параметры");
+        return VideoRecorder::tr("недопустимые параметры");
     default:
         return QString::fromLocal8Bit(std::strerror(number));
     }
@@ -91,28 +87,46 @@ QString ErrnoReason(int number) {
 QString StageReason(VideoFailure::Stage stage) {
     switch (stage) {
     case VideoFailure::NoEncoder:
-        return Tr("в библиотеках FFmpeg этой системы нет кодировщика для этого формата");
+        return VideoRecorder::tr(
+            "в библиотеках FFmpeg этой системы нет кодировщика для этого формата");
     case VideoFailure::Setup:
-        return Tr("кодировщик не принял параметры записи");
+        return VideoRecorder::tr("кодировщик не принял параметры записи");
     case VideoFailure::Open:
-        return Tr("файл не открывается для записи");
+        return VideoRecorder::tr("файл не открывается для записи");
     case VideoFailure::Encode:
-        return Tr("не удалось закодировать кадр");
+        return VideoRecorder::tr("не удалось закодировать кадр");
     case VideoFailure::Write:
-        return Tr("не удалось записать данные в файл");
+        return VideoRecorder::tr("не удалось записать данные в файл");
     case VideoFailure::Finish:
-        return Tr("не удалось дописать конец файла");
+        return VideoRecorder::tr("не удалось дописать конец файла");
     case VideoFailure::None:
         break;
     }
-    return Tr("неизвестная ошибка");
+    return VideoRecorder::tr("неизвестная ошибка");
 }
 
 QString EncoderReason(const VideoFailure& f) {
     QString reason = StageReason(f.stage);
-    if (f.errorNumber) reason += Tr(": ") + ErrnoReason(f.errorNumber);
+    if (f.errorNumber) reason += QStringLiteral(": ") + ErrnoReason(f.errorNumber);
     if (!f.detail.empty()) reason += QStringLiteral(" (%1)").arg(QString::fromStdString(f.detail));
     return reason;
+}
+
+QString OffscreenReason(const OffscreenFrame& frame) {
+    switch (frame.failure()) {
+    case OffscreenFrame::NoContext:
+        return VideoRecorder::tr("не удалось создать контекст OpenGL");
+    case OffscreenFrame::NotCurrent:
+        return VideoRecorder::tr("не удалось сделать контекст OpenGL текущим");
+    case OffscreenFrame::NoFramebuffers:
+        return VideoRecorder::tr("OpenGL не поддерживает кадровые буферы");
+    case OffscreenFrame::Incomplete:
+        return VideoRecorder::tr("OpenGL не даёт кадрового буфера такого размера (%1)")
+            .arg(frame.detail());
+    case OffscreenFrame::None:
+        break;
+    }
+    return {};
 }
 
 // Where the encoder module may be: named outright (the build's tests and
@@ -146,7 +160,8 @@ MakeVideoEncoderFunction LoadEncoderModule(QString* error) {
         if (make) return make;
         tried << QStringLiteral("%1: %2").arg(path, library.errorString());
     }
-    *error = Tr("не найден модуль записи видео (%1)").arg(tried.join(QStringLiteral("; ")));
+    *error = VideoRecorder::tr("не найден модуль записи видео (%1)")
+                 .arg(tried.join(QStringLiteral("; ")));
     return nullptr;
 }
 
@@ -206,36 +221,38 @@ class VideoDialog : public QDialog {
                 std::string separator)
         : QDialog(parent), dt_(dt), separator_(std::move(separator)) {
         setObjectName(QStringLiteral("VideoDialog"));
-        setWindowTitle(Tr("Запись видео"));
+        setWindowTitle(VideoRecorder::tr("Запись видео"));
         auto* form = new QFormLayout(this);
 
         path_ = new QLineEdit(job.path, this);
         path_->setObjectName(QStringLiteral("VideoPath"));
         path_->setMinimumWidth(320);
-        auto* browseButton = new QPushButton(Tr("Обзор…"), this);
+        auto* browseButton = new QPushButton(VideoRecorder::tr("Обзор…"), this);
         auto* pathRow = new QHBoxLayout;
         pathRow->addWidget(path_);
         pathRow->addWidget(browseButton);
-        form->addRow(Tr("Файл:"), pathRow);
+        form->addRow(VideoRecorder::tr("Файл:"), pathRow);
 
         format_ = new QComboBox(this);
         format_->setObjectName(QStringLiteral("VideoFormat"));
-        format_->addItem(Tr("MP4 (H.264)"));
-        format_->addItem(Tr("WebM (VP9)"));
+        format_->addItem(VideoRecorder::tr("MP4 (H.264)"));
+        format_->addItem(VideoRecorder::tr("WebM (VP9)"));
         format_->setCurrentIndex(job.format == VideoJob::WebM ? 1 : 0);
-        form->addRow(Tr("Формат:"), format_);
+        form->addRow(VideoRecorder::tr("Формат:"), format_);
 
         start_ = new QLineEdit(Decimal(job.start, 'g', 12, separator_), this);
         start_->setObjectName(QStringLiteral("VideoStart"));
         end_ = new QLineEdit(Decimal(job.end, 'g', 12, separator_), this);
         end_->setObjectName(QStringLiteral("VideoEnd"));
-        form->addRow(Tr("Начало, с:"), start_);
-        form->addRow(Tr("Конец, с:"), end_);
+        form->addRow(VideoRecorder::tr("Начало, с:"), start_);
+        form->addRow(VideoRecorder::tr("Конец, с:"), end_);
 
-        windowSize_ = new QRadioButton(
-            Tr("как в окне: %1 × %2").arg(windowSize.width()).arg(windowSize.height()), this);
+        windowSize_ = new QRadioButton(VideoRecorder::tr("как в окне: %1 × %2")
+                                           .arg(windowSize.width())
+                                           .arg(windowSize.height()),
+                                       this);
         windowSize_->setObjectName(QStringLiteral("VideoWindowSize"));
-        customSize_ = new QRadioButton(Tr("другой:"), this);
+        customSize_ = new QRadioButton(VideoRecorder::tr("другой:"), this);
         customSize_->setObjectName(QStringLiteral("VideoCustomSize"));
         const QSize custom = job.size.isEmpty() ? windowSize : job.size;
         width_ = new QSpinBox(this);
@@ -255,15 +272,16 @@ class VideoDialog : public QDialog {
         sizeRow->addWidget(new QLabel(QStringLiteral("×"), this));
         sizeRow->addWidget(height_);
         sizeRow->addStretch();
-        form->addRow(Tr("Размер кадра:"), windowSize_);
+        form->addRow(VideoRecorder::tr("Размер кадра:"), windowSize_);
         form->addRow(QString(), sizeRow);
 
-        overlay_ = new QCheckBox(Tr("Векторы и траектории, как в окне"), this);
+        overlay_ = new QCheckBox(VideoRecorder::tr("Векторы и траектории, как в окне"), this);
         overlay_->setObjectName(QStringLiteral("VideoOverlay"));
         overlay_->setEnabled(anyOverlay);
         overlay_->setChecked(anyOverlay && job.overlay);
-        if (!anyOverlay) overlay_->setToolTip(Tr("В окне не включено ни одно построение"));
-        timeLabel_ = new QCheckBox(Tr("Время t в углу кадра"), this);
+        if (!anyOverlay)
+            overlay_->setToolTip(VideoRecorder::tr("В окне не включено ни одно построение"));
+        timeLabel_ = new QCheckBox(VideoRecorder::tr("Время t в углу кадра"), this);
         timeLabel_->setObjectName(QStringLiteral("VideoTimeLabel"));
         timeLabel_->setChecked(job.timeLabel);
         form->addRow(QString(), overlay_);
@@ -275,8 +293,8 @@ class VideoDialog : public QDialog {
         form->addRow(summary_);
 
         auto* buttons = new QDialogButtonBox(this);
-        buttons->addButton(Tr("Записать"), QDialogButtonBox::AcceptRole);
-        buttons->addButton(Tr("Отмена"), QDialogButtonBox::RejectRole);
+        buttons->addButton(VideoRecorder::tr("Записать"), QDialogButtonBox::AcceptRole);
+        buttons->addButton(VideoRecorder::tr("Отмена"), QDialogButtonBox::RejectRole);
         form->addRow(buttons);
 
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -314,11 +332,12 @@ class VideoDialog : public QDialog {
     }
 
     void browse() {
-        const QString mp4 = Tr("Видео MP4 (*.mp4)");
-        const QString webm = Tr("Видео WebM (*.webm)");
+        const QString mp4 = VideoRecorder::tr("Видео MP4 (*.mp4)");
+        const QString webm = VideoRecorder::tr("Видео WebM (*.webm)");
         QString selected = format() == VideoJob::WebM ? webm : mp4;
-        const QString chosen = QFileDialog::getSaveFileName(
-            this, Tr("Записать видео"), path(), mp4 + QStringLiteral(";;") + webm, &selected);
+        const QString chosen =
+            QFileDialog::getSaveFileName(this, VideoRecorder::tr("Записать видео"), path(),
+                                         mp4 + QStringLiteral(";;") + webm, &selected);
         if (chosen.isEmpty()) return;
         format_->setCurrentIndex(selected == webm ? 1 : 0);
         path_->setText(chosen);
@@ -342,20 +361,23 @@ class VideoDialog : public QDialog {
         const auto end = TryParseNumber(endText().toStdString(), separator_);
         if (!start || !end) {
             // Reported when the recording is asked for, as any field's fault is.
-            summary_->setText(Tr("Начало и конец — числа секунд."));
+            summary_->setText(VideoRecorder::tr("Начало и конец — числа секунд."));
             return;
         }
         const ClockTicks ticks = ClockTicksBetween(*start, *end, dt_, VideoRecorder::kFrameLimit);
         if (ticks.status != ClockTicks::Ok || ticks.times.empty() || !(dt_ > 0)) {
-            summary_->setText(Tr("Между началом и концом нет ни одного шага часов."));
+            summary_->setText(
+                VideoRecorder::tr("Между началом и концом нет ни одного шага часов."));
             return;
         }
         const double frames = static_cast<double>(ticks.times.size());
-        summary_->setText(Tr("%1 кадров, по одному на шаг часов %2 с: %3 кадров/с, %4 с видео.")
-                              .arg(ticks.times.size())
-                              .arg(Decimal(dt_, 'g', 6, separator_))
-                              .arg(Decimal(1 / dt_, 'g', 6, separator_))
-                              .arg(Decimal(frames * dt_, 'f', 2, separator_)));
+        summary_->setText(
+            VideoRecorder::tr("Кадров: %1, по одному на шаг часов %2 с; частота %3 кадр/с, "
+                              "длительность %4 с.")
+                .arg(ticks.times.size())
+                .arg(Decimal(dt_, 'g', 6, separator_))
+                .arg(Decimal(1 / dt_, 'g', 6, separator_))
+                .arg(Decimal(frames * dt_, 'f', 2, separator_)));
     }
 
     double dt_;
@@ -418,12 +440,13 @@ void VideoRecorder::ask() {
         });
         if (!read) continue;
         if (job.path.isEmpty()) {
-            fail(job.path, Tr("не указан файл"));
+            fail(job.path, VideoRecorder::tr("не указан файл"));
             continue;
         }
         if (QFileInfo::exists(job.path) && !dialog.replaceConfirmed() &&
-            QMessageBox::question(&dialog, Tr("Запись видео"),
-                                  Tr("Файл «%1» уже есть. Заменить его?").arg(job.path)) !=
+            QMessageBox::question(
+                &dialog, VideoRecorder::tr("Запись видео"),
+                VideoRecorder::tr("Файл «%1» уже есть. Заменить его?").arg(job.path)) !=
                 QMessageBox::Yes)
             continue;
         dialog.hide();
@@ -434,7 +457,7 @@ void VideoRecorder::ask() {
 
 void VideoRecorder::fail(const QString& path, const QString& reason) {
     form_.errorReport().reportActionFailure(
-        Tr("Не удалось записать видео «%1»: %2.").arg(path, reason).toStdString());
+        VideoRecorder::tr("Не удалось записать видео «%1»: %2.").arg(path, reason).toStdString());
 }
 
 VideoRecorder::Outcome VideoRecorder::record(const VideoJob& job) {
@@ -450,25 +473,27 @@ VideoRecorder::Outcome VideoRecorder::record(const VideoJob& job) {
     const std::string separator = form_.separator();
 
     if (!(job.end > job.start)) {
-        fail(job.path, Tr("конец записи должен быть позже её начала"));
+        fail(job.path, VideoRecorder::tr("конец записи должен быть позже её начала"));
         return Failed;
     }
     const ClockTicks ticks = ClockTicksBetween(job.start, job.end, c.dt, kFrameLimit);
     if (ticks.status == ClockTicks::TooMany) {
-        fail(job.path, Tr("больше %1 кадров; сократите время записи или увеличьте шаг")
-                           .arg(static_cast<qulonglong>(kFrameLimit)));
+        fail(job.path,
+             VideoRecorder::tr("больше %1 кадров; сократите время записи или увеличьте шаг")
+                 .arg(static_cast<qulonglong>(kFrameLimit)));
         return Failed;
     }
     if (ticks.status == ClockTicks::Stuck || ticks.times.empty()) {
-        fail(job.path, Tr("при шаге %1 с часы не доходят от начала до конца")
+        fail(job.path, VideoRecorder::tr("при шаге %1 с часы не доходят от начала до конца")
                            .arg(Decimal(c.dt, 'g', 6, separator)));
         return Failed;
     }
     QSize size = job.size.isEmpty() ? windowSize() : job.size;
     size = QSize(size.width() & ~1, size.height() & ~1);
     if (size.width() < 2 || size.height() < 2) {
-        fail(job.path,
-             Tr("кадр размером %1 × %2 слишком мал").arg(size.width()).arg(size.height()));
+        fail(job.path, VideoRecorder::tr("кадр размером %1 × %2 слишком мал")
+                           .arg(size.width())
+                           .arg(size.height()));
         return Failed;
     }
 
@@ -480,16 +505,16 @@ VideoRecorder::Outcome VideoRecorder::record(const VideoJob& job) {
     }
     OffscreenFrame target(size);
     if (!target.isValid()) {
-        fail(job.path, Tr("не удалось подготовить кадр %1 × %2: %3")
+        fail(job.path, tr("не удалось подготовить кадр %1 × %2: %3")
                            .arg(size.width())
                            .arg(size.height())
-                           .arg(target.error()));
+                           .arg(OffscreenReason(target)));
         return Failed;
     }
     int number = 0;
     const QString temporary = ReserveTemporary(job.path, &number);
     if (temporary.isEmpty()) {
-        fail(job.path, Tr("не удалось создать файл в папке «%1»: %2")
+        fail(job.path, VideoRecorder::tr("не удалось создать файл в папке «%1»: %2")
                            .arg(QFileInfo(job.path).absolutePath(), ErrnoReason(number)));
         return Failed;
     }
@@ -512,14 +537,14 @@ VideoRecorder::Outcome VideoRecorder::record(const VideoJob& job) {
     const int total = static_cast<int>(ticks.times.size());
     QProgressDialog progress(&form_);
     progress.setObjectName(QStringLiteral("VideoProgress"));
-    progress.setWindowTitle(Tr("Запись видео"));
-    progress.setCancelButtonText(Tr("Отменить"));
+    progress.setWindowTitle(VideoRecorder::tr("Запись видео"));
+    progress.setCancelButtonText(VideoRecorder::tr("Отменить"));
     progress.setRange(0, total);
     progress.setMinimumDuration(0);
     progress.setAutoClose(false);
     progress.setAutoReset(false);
     progress.setWindowModality(Qt::ApplicationModal);
-    progress.setLabelText(Tr("Запись в «%1»").arg(QFileInfo(job.path).fileName()));
+    progress.setLabelText(VideoRecorder::tr("Запись в «%1»").arg(QFileInfo(job.path).fileName()));
     progress.show();
 
     // The overlay's traces are those of a run from zero, as in the window.
@@ -547,7 +572,8 @@ VideoRecorder::Outcome VideoRecorder::record(const VideoJob& job) {
         if (overlay) kinematics.record(t, c, p);
         DrawFrame(target.gl(), in, overlay ? drawOverlay : std::function<void(GlApi&)>());
         target.read(picture);
-        if (job.timeLabel) DrawTimeLabel(picture, Tr("t = %1 с").arg(Seconds(t, separator)));
+        if (job.timeLabel)
+            DrawTimeLabel(picture, VideoRecorder::tr("t = %1 с").arg(Seconds(t, separator)));
         if (!encoder->addFrame(picture.constBits(), static_cast<int>(picture.bytesPerLine()))) {
             failed = true;
             break;
@@ -557,7 +583,7 @@ VideoRecorder::Outcome VideoRecorder::record(const VideoJob& job) {
         progress.setValue(done);
         // Setting a label lays the dialog out; a few times a second is enough.
         if (!sinceText.isValid() || sinceText.elapsed() > 200 || done == total) {
-            progress.setLabelText(Tr("Запись в «%1»: кадр %2 из %3, t = %4 с")
+            progress.setLabelText(VideoRecorder::tr("Запись в «%1»: кадр %2 из %3, t = %4 с")
                                       .arg(QFileInfo(job.path).fileName())
                                       .arg(done)
                                       .arg(total)
@@ -581,7 +607,8 @@ VideoRecorder::Outcome VideoRecorder::record(const VideoJob& job) {
                     QFile::encodeName(job.path).constData()) != 0) {
         const int why = errno;
         discard();
-        fail(job.path, Tr("не удалось дать файлу его имя: %1").arg(ErrnoReason(why)));
+        fail(job.path,
+             VideoRecorder::tr("не удалось дать файлу его имя: %1").arg(ErrnoReason(why)));
         return Failed;
     }
     return Written;

@@ -300,7 +300,8 @@ class TestVideo : public QObject {
         record->trigger();
         QVERIFY(filled);
         QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
-        QVERIFY(summary.startsWith(QStringLiteral("80 кадров")));
+        QCOMPARE(summary, QStringLiteral("Кадров: 80, по одному на шаг часов 0,025 с; частота 40 "
+                                         "кадр/с, длительность 2,00 с."));
         QCOMPARE(Entries(dir.path()), QStringList{name});
 
         // The run on screen went on by its own ticks alone.

@@ -449,8 +449,21 @@ The absolute motion of the point is made up of the transport motion (the motion 
         <translation>Export Data: the whole run, up to %L1 steps (%L2 h at a step of 0.025 s)</translation>
     </message>
     <message>
+        <source>Не удалось сохранить снимок в файл «%1»: %2</source>
+        <translation>Could not save the screenshot to “%1”: %2</translation>
+    </message>
+    <message>
+        <source>Не удалось записать данные в файл «%1»: %2</source>
+        <translation>Could not write the data to “%1”: %2</translation>
+    </message>
+    <message>
+        <source>Записать видео…</source>
+        <translation>Record Video…</translation>
+    </message>
+    <message>
         <source>Пробел — остановить или запустить
 Ctrl+R — запустить сначала
+Ctrl+Shift+R — записать видео
 → и ← — шаг вперёд и назад, пока остановлено
 Ctrl+G — перейти к моменту времени
 F1 — эта справка
@@ -463,6 +476,7 @@ Ctrl+Q — выход
 Пока курсор в поле ввода, пробел вводит символ в поле.</source>
         <translation>Space — pause or resume
 Ctrl+R — restart from the beginning
+Ctrl+Shift+R — record a video
 → and ← — step forward and back while paused
 Ctrl+G — go to a moment in time
 F1 — this help
@@ -473,14 +487,6 @@ Ctrl+Q — quit
 
 Dragging the mouse over the scene turns the camera; the mouse wheel zooms in and out.
 While the cursor is in a text field, Space types into the field.</translation>
-    </message>
-    <message>
-        <source>Не удалось сохранить снимок в файл «%1»: %2</source>
-        <translation>Could not save the screenshot to “%1”: %2</translation>
-    </message>
-    <message>
-        <source>Не удалось записать данные в файл «%1»: %2</source>
-        <translation>Could not write the data to “%1”: %2</translation>
     </message>
 </context>
 <context>
@@ -794,6 +800,249 @@ While the cursor is in a text field, Space types into the field.</translation>
     <message>
         <source>файл не записан: %1</source>
         <translation>the file was not written: %1</translation>
+    </message>
+</context>
+<context>
+    <name>cm::VideoRecorder</name>
+    <message>
+        <source>нет такой папки</source>
+        <translation>there is no such folder</translation>
+    </message>
+    <message>
+        <source>нет прав на запись в эту папку</source>
+        <translation>there is no permission to write in this folder</translation>
+    </message>
+    <message>
+        <source>на диске не осталось места</source>
+        <translation>the disk is full</translation>
+    </message>
+    <message>
+        <source>исчерпана квота на диске</source>
+        <translation>the disk quota is used up</translation>
+    </message>
+    <message>
+        <source>диск доступен только для чтения</source>
+        <translation>the disk is read-only</translation>
+    </message>
+    <message>
+        <source>в пути на месте папки стоит файл</source>
+        <translation>a file stands in the path where a folder should be</translation>
+    </message>
+    <message>
+        <source>на месте файла стоит папка</source>
+        <translation>a folder stands where the file should be</translation>
+    </message>
+    <message>
+        <source>файл стал больше, чем допускает диск</source>
+        <translation>the file grew larger than the disk allows</translation>
+    </message>
+    <message>
+        <source>слишком длинное имя файла</source>
+        <translation>the file name is too long</translation>
+    </message>
+    <message>
+        <source>не хватает памяти</source>
+        <translation>there is not enough memory</translation>
+    </message>
+    <message>
+        <source>ошибка ввода-вывода на диске</source>
+        <translation>an input/output error on the disk</translation>
+    </message>
+    <message>
+        <source>недопустимые параметры</source>
+        <translation>invalid parameters</translation>
+    </message>
+    <message>
+        <source>в библиотеках FFmpeg этой системы нет кодировщика для этого формата</source>
+        <translation>this system’s FFmpeg libraries have no encoder for this format</translation>
+    </message>
+    <message>
+        <source>кодировщик не принял параметры записи</source>
+        <translation>the encoder did not accept the recording settings</translation>
+    </message>
+    <message>
+        <source>файл не открывается для записи</source>
+        <translation>the file cannot be opened for writing</translation>
+    </message>
+    <message>
+        <source>не удалось закодировать кадр</source>
+        <translation>a frame could not be encoded</translation>
+    </message>
+    <message>
+        <source>не удалось записать данные в файл</source>
+        <translation>the data could not be written to the file</translation>
+    </message>
+    <message>
+        <source>не удалось дописать конец файла</source>
+        <translation>the end of the file could not be written</translation>
+    </message>
+    <message>
+        <source>неизвестная ошибка</source>
+        <translation>unknown error</translation>
+    </message>
+    <message>
+        <source>не удалось создать контекст OpenGL</source>
+        <translation>no OpenGL context could be created</translation>
+    </message>
+    <message>
+        <source>не удалось сделать контекст OpenGL текущим</source>
+        <translation>the OpenGL context could not be made current</translation>
+    </message>
+    <message>
+        <source>OpenGL не поддерживает кадровые буферы</source>
+        <translation>OpenGL does not support framebuffer objects</translation>
+    </message>
+    <message>
+        <source>OpenGL не даёт кадрового буфера такого размера (%1)</source>
+        <translation>OpenGL gives no framebuffer of this size (%1)</translation>
+    </message>
+    <message>
+        <source>не найден модуль записи видео (%1)</source>
+        <translation>the video recording module was not found (%1)</translation>
+    </message>
+    <message>
+        <source>Запись видео</source>
+        <translation>Record Video</translation>
+    </message>
+    <message>
+        <source>Обзор…</source>
+        <translation>Browse…</translation>
+    </message>
+    <message>
+        <source>Файл:</source>
+        <translation>File:</translation>
+    </message>
+    <message>
+        <source>MP4 (H.264)</source>
+        <translation>MP4 (H.264)</translation>
+    </message>
+    <message>
+        <source>WebM (VP9)</source>
+        <translation>WebM (VP9)</translation>
+    </message>
+    <message>
+        <source>Формат:</source>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <source>Начало, с:</source>
+        <translation>Start, s:</translation>
+    </message>
+    <message>
+        <source>Конец, с:</source>
+        <translation>End, s:</translation>
+    </message>
+    <message>
+        <source>как в окне: %1 × %2</source>
+        <translation>as in the window: %1 × %2</translation>
+    </message>
+    <message>
+        <source>другой:</source>
+        <translation>other:</translation>
+    </message>
+    <message>
+        <source>Размер кадра:</source>
+        <translation>Frame size:</translation>
+    </message>
+    <message>
+        <source>Векторы и траектории, как в окне</source>
+        <translation>Vectors and paths, as in the window</translation>
+    </message>
+    <message>
+        <source>В окне не включено ни одно построение</source>
+        <translation>Nothing is switched on in the window</translation>
+    </message>
+    <message>
+        <source>Время t в углу кадра</source>
+        <translation>Time t in the corner of the frame</translation>
+    </message>
+    <message>
+        <source>Записать</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Видео MP4 (*.mp4)</source>
+        <translation>MP4 video (*.mp4)</translation>
+    </message>
+    <message>
+        <source>Видео WebM (*.webm)</source>
+        <translation>WebM video (*.webm)</translation>
+    </message>
+    <message>
+        <source>Записать видео</source>
+        <translation>Record Video</translation>
+    </message>
+    <message>
+        <source>Начало и конец — числа секунд.</source>
+        <translation>The start and the end are numbers of seconds.</translation>
+    </message>
+    <message>
+        <source>Между началом и концом нет ни одного шага часов.</source>
+        <translation>There is not a single clock step between the start and the end.</translation>
+    </message>
+    <message>
+        <source>Кадров: %1, по одному на шаг часов %2 с; частота %3 кадр/с, длительность %4 с.</source>
+        <translation>Frames: %1, one per clock step of %2 s; %3 frames/s, %4 s long.</translation>
+    </message>
+    <message>
+        <source>не указан файл</source>
+        <translation>no file is given</translation>
+    </message>
+    <message>
+        <source>Файл «%1» уже есть. Заменить его?</source>
+        <translation>The file “%1” already exists. Replace it?</translation>
+    </message>
+    <message>
+        <source>Не удалось записать видео «%1»: %2.</source>
+        <translation>Could not record the video “%1”: %2.</translation>
+    </message>
+    <message>
+        <source>конец записи должен быть позже её начала</source>
+        <translation>the end of the recording must come after its start</translation>
+    </message>
+    <message>
+        <source>больше %1 кадров; сократите время записи или увеличьте шаг</source>
+        <translation>more than %1 frames; shorten the recording or make the step larger</translation>
+    </message>
+    <message>
+        <source>при шаге %1 с часы не доходят от начала до конца</source>
+        <translation>with a step of %1 s the clock does not get from the start to the end</translation>
+    </message>
+    <message>
+        <source>кадр размером %1 × %2 слишком мал</source>
+        <translation>a frame of %1 × %2 is too small</translation>
+    </message>
+    <message>
+        <source>не удалось подготовить кадр %1 × %2: %3</source>
+        <translation>a frame of %1 × %2 could not be prepared: %3</translation>
+    </message>
+    <message>
+        <source>не удалось создать файл в папке «%1»: %2</source>
+        <translation>no file could be created in the folder “%1”: %2</translation>
+    </message>
+    <message>
+        <source>Отменить</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Запись в «%1»</source>
+        <translation>Recording to “%1”</translation>
+    </message>
+    <message>
+        <source>t = %1 с</source>
+        <translation>t = %1 s</translation>
+    </message>
+    <message>
+        <source>Запись в «%1»: кадр %2 из %3, t = %4 с</source>
+        <translation>Recording to “%1”: frame %2 of %3, t = %4 s</translation>
+    </message>
+    <message>
+        <source>не удалось дать файлу его имя: %1</source>
+        <translation>the file could not be given its name: %1</translation>
     </message>
 </context>
 </TS>
