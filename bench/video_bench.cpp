@@ -2,12 +2,14 @@
 // time, for each format, through the window's own recording function while
 // the window runs beside it. Run it pinned to the cores to be measured:
 //   taskset -c 0,1 build-bench/bench/video_bench [--seconds 20] [--size 822x739] [--study]
+//       [--keep FOLDER]   (writes the videos there, to be looked at, instead of throwing them away)
 
 #include "study/study_tools.h"
 #include "study/video_recorder.h"
 #include "window/form1.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -22,6 +24,7 @@ int main(int argc, char** argv) {
     double seconds = 20;
     QSize size(822, 739);
     bool study = false;
+    QString keep;
     const QStringList args = QApplication::arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--seconds") && i + 1 < args.size())
@@ -29,8 +32,11 @@ int main(int argc, char** argv) {
         else if (args[i] == QLatin1String("--size") && i + 1 < args.size()) {
             const QStringList wh = args[++i].split(QLatin1Char('x'));
             size = QSize(wh.value(0).toInt(), wh.value(1).toInt());
-        } else if (args[i] == QLatin1String("--study"))
+        } else if (args[i] == QLatin1String("--study")) {
             study = true;
+        } else if (args[i] == QLatin1String("--keep") && i + 1 < args.size()) {
+            keep = args[++i];
+        }
     }
 
     cm::TForm1::Options options;
@@ -58,8 +64,9 @@ int main(int argc, char** argv) {
     for (const auto format : {cm::VideoJob::Mp4, cm::VideoJob::WebM}) {
         cm::VideoJob job;
         job.format = format;
-        job.path = dir.filePath(format == cm::VideoJob::Mp4 ? QStringLiteral("bench.mp4")
-                                                            : QStringLiteral("bench.webm"));
+        job.path = QDir(keep.isEmpty() ? dir.path() : keep)
+                       .filePath(format == cm::VideoJob::Mp4 ? QStringLiteral("bench.mp4")
+                                                             : QStringLiteral("bench.webm"));
         job.start = 0;
         job.end = seconds;
         job.size = size;

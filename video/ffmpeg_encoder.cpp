@@ -122,10 +122,12 @@ class FfmpegEncoder final : public VideoEncoder {
             av_opt_set(codec_->priv_data, "tune", "animation", 0);
             av_opt_set(codec_->priv_data, "crf", "20", 0);
         } else if (name == "libvpx-vp9") {
+            // The fastest real-time speed (8) leaves faint traces of the
+            // cart where it has been; 6 does not, at twice real time still.
             codec_->bit_rate = 0;
-            av_opt_set(codec_->priv_data, "crf", "32", 0);
+            av_opt_set(codec_->priv_data, "crf", "30", 0);
             av_opt_set(codec_->priv_data, "deadline", "realtime", 0);
-            av_opt_set(codec_->priv_data, "cpu-used", "8", 0);
+            av_opt_set(codec_->priv_data, "cpu-used", "6", 0);
             av_opt_set(codec_->priv_data, "row-mt", "1", 0);
         } else {
             // VP8 takes its quality as a ceiling under a bit rate.
