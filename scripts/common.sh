@@ -12,7 +12,7 @@ CM_PACKAGES=(
   xvfb xauth
   openbox x11-utils xdotool
   fonts-dejavu-core fonts-dejavu-extra
-  desktop-file-utils dpkg-dev
+  desktop-file-utils dpkg-dev file
   shared-mime-info libxml2-utils xdotool
   pkg-config libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
 )
