@@ -7,6 +7,7 @@
 #include "model/simulation.h"
 #include "render/frame.h"
 #include "render/offscreen_frame.h"
+#include "study/save_file.h"
 #include "video/video_encoder.h"
 #include "window/form1.h"
 
@@ -38,7 +39,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
@@ -50,39 +50,6 @@
 namespace cm {
 
 namespace {
-
-// The reason behind a system error number, in the user's words.
-QString ErrnoReason(int number) {
-    switch (number) {
-    case ENOENT:
-        return VideoRecorder::tr("нет такой папки");
-    case EACCES:
-    case EPERM:
-        return VideoRecorder::tr("нет прав на запись в эту папку");
-    case ENOSPC:
-        return VideoRecorder::tr("на диске не осталось места");
-    case EDQUOT:
-        return VideoRecorder::tr("исчерпана квота на диске");
-    case EROFS:
-        return VideoRecorder::tr("диск доступен только для чтения");
-    case ENOTDIR:
-        return VideoRecorder::tr("в пути на месте папки стоит файл");
-    case EISDIR:
-        return VideoRecorder::tr("на месте файла стоит папка");
-    case EFBIG:
-        return VideoRecorder::tr("файл стал больше, чем допускает диск");
-    case ENAMETOOLONG:
-        return VideoRecorder::tr("слишком длинное имя файла");
-    case ENOMEM:
-        return VideoRecorder::tr("не хватает памяти");
-    case EIO:
-        return VideoRecorder::tr("ошибка ввода-вывода на диске");
-    case EINVAL:
-        return VideoRecorder::tr("недопустимые параметры");
-    default:
-        return QString::fromLocal8Bit(std::strerror(number));
-    }
-}
 
 QString StageReason(VideoFailure::Stage stage) {
     switch (stage) {
@@ -107,7 +74,11 @@ QString StageReason(VideoFailure::Stage stage) {
 
 QString EncoderReason(const VideoFailure& f) {
     QString reason = StageReason(f.stage);
-    if (f.errorNumber) reason += QStringLiteral(": ") + ErrnoReason(f.errorNumber);
+    // An invalid argument to the libraries is a setting, not a file name.
+    if (f.errorNumber == EINVAL)
+        reason += QStringLiteral(": ") + VideoRecorder::tr("недопустимые параметры");
+    else if (f.errorNumber)
+        reason += QStringLiteral(": ") + SystemReason(f.errorNumber);
     if (!f.detail.empty()) reason += QStringLiteral(" (%1)").arg(QString::fromStdString(f.detail));
     return reason;
 }
@@ -515,7 +486,7 @@ VideoRecorder::Outcome VideoRecorder::record(const VideoJob& job) {
     const QString temporary = ReserveTemporary(job.path, &number);
     if (temporary.isEmpty()) {
         fail(job.path, VideoRecorder::tr("не удалось создать файл в папке «%1»: %2")
-                           .arg(QFileInfo(job.path).absolutePath(), ErrnoReason(number)));
+                           .arg(QFileInfo(job.path).absolutePath(), SystemReason(number)));
         return Failed;
     }
     const auto discard = [&temporary] { ::unlink(QFile::encodeName(temporary).constData()); };
@@ -608,7 +579,7 @@ VideoRecorder::Outcome VideoRecorder::record(const VideoJob& job) {
         const int why = errno;
         discard();
         fail(job.path,
-             VideoRecorder::tr("не удалось дать файлу его имя: %1").arg(ErrnoReason(why)));
+             VideoRecorder::tr("не удалось дать файлу его имя: %1").arg(SystemReason(why)));
         return Failed;
     }
     return Written;

@@ -452,13 +452,13 @@ class TestVideo : public QObject {
         QTest::addColumn<QString>("reason");
         QTest::newRow("no such folder") << "missing/v.mp4" << 0.0 << 1.0 << "0,025"
                                         << "не удалось создать файл в папке «%1/missing»: нет "
-                                           "такой папки";
+                                           "такого файла или папки";
         QTest::newRow("a file in place of the folder")
             << "plain/v.mp4" << 0.0 << 1.0 << "0,025"
-            << "не удалось создать файл в папке «%1/plain»: в пути на месте папки стоит файл";
+            << "не удалось создать файл в папке «%1/plain»: часть пути — не папка";
         QTest::newRow("read-only folder")
             << "locked/v.mp4" << 0.0 << 1.0 << "0,025"
-            << "не удалось создать файл в папке «%1/locked»: нет прав на запись в эту папку";
+            << "не удалось создать файл в папке «%1/locked»: нет прав на запись";
         QTest::newRow("end before start") << "v.mp4" << 2.0 << 1.0 << "0,025"
                                           << "конец записи должен быть позже её начала";
         QTest::newRow("zero step") << "v.mp4" << 0.0 << 1.0 << "0"

@@ -805,50 +805,6 @@ While the cursor is in a text field, Space types into the field.</translation>
 <context>
     <name>cm::VideoRecorder</name>
     <message>
-        <source>нет такой папки</source>
-        <translation>there is no such folder</translation>
-    </message>
-    <message>
-        <source>нет прав на запись в эту папку</source>
-        <translation>there is no permission to write in this folder</translation>
-    </message>
-    <message>
-        <source>на диске не осталось места</source>
-        <translation>the disk is full</translation>
-    </message>
-    <message>
-        <source>исчерпана квота на диске</source>
-        <translation>the disk quota is used up</translation>
-    </message>
-    <message>
-        <source>диск доступен только для чтения</source>
-        <translation>the disk is read-only</translation>
-    </message>
-    <message>
-        <source>в пути на месте папки стоит файл</source>
-        <translation>a file stands in the path where a folder should be</translation>
-    </message>
-    <message>
-        <source>на месте файла стоит папка</source>
-        <translation>a folder stands where the file should be</translation>
-    </message>
-    <message>
-        <source>файл стал больше, чем допускает диск</source>
-        <translation>the file grew larger than the disk allows</translation>
-    </message>
-    <message>
-        <source>слишком длинное имя файла</source>
-        <translation>the file name is too long</translation>
-    </message>
-    <message>
-        <source>не хватает памяти</source>
-        <translation>there is not enough memory</translation>
-    </message>
-    <message>
-        <source>ошибка ввода-вывода на диске</source>
-        <translation>an input/output error on the disk</translation>
-    </message>
-    <message>
         <source>недопустимые параметры</source>
         <translation>invalid parameters</translation>
     </message>
