@@ -34,6 +34,8 @@ QString FolderKey(DialogFolder dialog) {
         return QStringLiteral("folders/screenshot");
     case DialogFolder::Csv:
         return QStringLiteral("folders/csv");
+    case DialogFolder::Video:
+        return QStringLiteral("folders/video");
     }
     return {};
 }
@@ -72,7 +74,7 @@ void SettingsStore::attach(std::unique_ptr<QSettings> settings, TForm1& form, St
     tools_ = &tools;
     if (!settings_) return;
     for (DialogFolder d : {DialogFolder::OpenVariant, DialogFolder::SaveVariant,
-                           DialogFolder::Screenshot, DialogFolder::Csv}) {
+                           DialogFolder::Screenshot, DialogFolder::Csv, DialogFolder::Video}) {
         const QVariant v = readable_ ? settings_->value(FolderKey(d)) : QVariant();
         if (v.typeId() == QMetaType::QString) folders_[int(d)] = v.toString();
     }

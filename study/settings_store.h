@@ -20,7 +20,7 @@ namespace cm {
 class StudyTools;
 class TForm1;
 
-enum class DialogFolder { OpenVariant, SaveVariant, Screenshot, Csv };
+enum class DialogFolder { OpenVariant, SaveVariant, Screenshot, Csv, Video };
 
 class SettingsStore : public QObject {
     Q_OBJECT

@@ -124,7 +124,8 @@ void StudyTools::buildMenus() {
                         saveScreenshot(path);
                     });
     file->addAction(tr("Экспорт данных в CSV…"), this, [this] { askCsvExport(&form_); });
-    video_ = new VideoRecorder(form_, [this] { return on_; }, this);
+    video_ = new VideoRecorder(
+        form_, [this] { return on_; }, *settings_, this);
     file->addAction(tr("Записать видео…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), video_,
                     &VideoRecorder::ask);
     file->addSeparator();

@@ -8,6 +8,7 @@
 #include "render/frame.h"
 #include "render/offscreen_frame.h"
 #include "study/save_file.h"
+#include "study/settings_store.h"
 #include "video/video_encoder.h"
 #include "window/form1.h"
 
@@ -376,8 +377,8 @@ bool AnyOn(const OverlaySwitches& on) {
 } // namespace
 
 VideoRecorder::VideoRecorder(TForm1& form, std::function<OverlaySwitches()> overlays,
-                             QObject* parent)
-    : QObject(parent), form_(form), overlays_(std::move(overlays)) {}
+                             SettingsStore& settings, QObject* parent)
+    : QObject(parent), form_(form), overlays_(std::move(overlays)), settings_(settings) {}
 
 QSize VideoRecorder::windowSize() const {
     const FrameInputs in = form_.currentFrameInputs();
@@ -386,7 +387,9 @@ QSize VideoRecorder::windowSize() const {
 
 void VideoRecorder::ask() {
     if (last_.path.isEmpty()) {
-        QString folder = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+        QString folder = settings_.folder(DialogFolder::Video);
+        if (folder.isEmpty())
+            folder = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
         if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
         last_.path = QDir(folder).filePath(QStringLiteral("composite-motion.mp4"));
     }
@@ -421,6 +424,7 @@ void VideoRecorder::ask() {
                 QMessageBox::Yes)
             continue;
         dialog.hide();
+        settings_.rememberFolder(DialogFolder::Video, job.path);
         record(job);
         return;
     }

@@ -21,6 +21,7 @@ class QWidget;
 
 namespace cm {
 
+class SettingsStore;
 class TForm1;
 
 struct VideoJob {
@@ -47,8 +48,10 @@ class VideoRecorder : public QObject {
     // More than this many frames (seven hours at the default step) is refused.
     static constexpr std::size_t kFrameLimit = 1'000'000;
 
-    // `overlays` tells which of the window's overlay items are on.
-    VideoRecorder(TForm1& form, std::function<OverlaySwitches()> overlays, QObject* parent);
+    // `overlays` tells which of the window's overlay items are on; `settings`
+    // keeps the dialog's folder.
+    VideoRecorder(TForm1& form, std::function<OverlaySwitches()> overlays, SettingsStore& settings,
+                  QObject* parent);
 
     // Asks what to record in a dialog, then records it.
     void ask();
@@ -69,6 +72,7 @@ class VideoRecorder : public QObject {
 
     TForm1& form_;
     std::function<OverlaySwitches()> overlays_;
+    SettingsStore& settings_;
     VideoJob last_;
 };
 

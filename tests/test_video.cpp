@@ -5,6 +5,7 @@
 #include "model/simulation.h"
 #include "render/frame.h"
 #include "render/offscreen_frame.h"
+#include "study/settings_store.h"
 #include "study/study_tools.h"
 #include "study/video_recorder.h"
 #include "window/form1.h"
@@ -303,6 +304,8 @@ class TestVideo : public QObject {
         QCOMPARE(summary, QStringLiteral("Кадров: 80, по одному на шаг часов 0,025 с; частота 40 "
                                          "кадр/с, длительность 2,00 с."));
         QCOMPARE(Entries(dir.path()), QStringList{name});
+        // The dialog's folder is remembered, as every file dialog's is.
+        QCOMPARE(tools->settings().folder(DialogFolder::Video), dir.path());
 
         // The run on screen went on by its own ticks alone.
         QVERIFY(form->clockTicks() > ticksBefore);
