@@ -33,18 +33,26 @@ read -r -t 30 num <"$dir/display" || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$num"
 
 # Openbox writes its session files under the home folders; keep them here.
-HOME="$dir" XDG_CONFIG_HOME="$dir" XDG_CACHE_HOME="$dir" \
-  openbox --config-file "$dir/rc.xml" --sm-disable >"$dir/openbox.log" 2>&1 &
-wm=$!
-for _ in $(seq 100); do
-  if xprop -root _NET_WORKAREA 2>/dev/null | grep -q "= 0, $bar,"; then break; fi
-  sleep 0.1
-done
-xprop -root _NET_WORKAREA | grep -q "= 0, $bar," || {
-  echo "openbox did not take the screen" >&2
+# Under a loaded machine openbox has been seen to give up on a display that
+# had only just come up: it gets three tries.
+took=""
+for attempt in 1 2 3; do
+  HOME="$dir" XDG_CONFIG_HOME="$dir" XDG_CACHE_HOME="$dir" \
+    openbox --config-file "$dir/rc.xml" --sm-disable >"$dir/openbox.log" 2>&1 &
+  wm=$!
+  for _ in $(seq 150); do
+    if xprop -root _NET_WORKAREA 2>/dev/null | grep -q "= 0, $bar,"; then took=1; break; fi
+    kill -0 "$wm" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$took" ] && break
+  kill "$wm" 2>/dev/null
+  wait "$wm" 2>/dev/null
+  wm=""
+  echo "openbox, try $attempt: did not take the screen" >&2
   cat "$dir/openbox.log" >&2
-  exit 1
-}
+done
+[ -n "$took" ] || exit 1
 
 export CM_DESKTOP_TOP_BAR="$bar"
 set +e
