@@ -1,6 +1,7 @@
 #include "render/scene_surface.h"
 
 #include <QExposeEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
@@ -24,6 +25,38 @@ QSurfaceFormat SceneFormat() {
     format.setSwapInterval(0);
     return format;
 }
+
+// Under Wayland a window inside another is a subsurface, and the platform
+// exposes it only when it is shown or moved while its parent is exposed. The
+// whole window is shown at once and the top-level is exposed only later, by
+// the compositor's first configure, so the scene would stay unexposed and
+// never draw. Setting its geometry again once the parent is exposed makes the
+// platform expose it; where the platform already did, nothing happens.
+class SubsurfaceExposure : public QObject {
+  public:
+    explicit SubsurfaceExposure(QWindow& surface) : QObject(&surface), surface_(surface) {
+        surface.installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        QWindow* parent = surface_.parent();
+        if (watched == &surface_ && event->type() == QEvent::Show) {
+            // The window container gives the surface its parent before showing it.
+            if (parent) parent->installEventFilter(this);
+        } else if (watched == parent && event->type() == QEvent::Expose) {
+            if (parent->isExposed() && surface_.isVisible() && !surface_.isExposed()) {
+                const QRect geometry = surface_.geometry();
+                surface_.setGeometry(geometry.adjusted(0, 0, 1, 0));
+                surface_.setGeometry(geometry);
+            }
+        }
+        return false;
+    }
+
+  private:
+    QWindow& surface_;
+};
 } // namespace
 
 SceneSurface::SceneSurface() {
@@ -32,6 +65,8 @@ SceneSurface::SceneSurface() {
     // Clicking the scene must not take the keyboard away from the fields, and
     // Tab must never get stuck in here.
     setFlag(Qt::WindowDoesNotAcceptFocus, true);
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        new SubsurfaceExposure(*this);
 }
 
 SceneSurface::~SceneSurface() = default;
