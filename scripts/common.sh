@@ -15,6 +15,7 @@ CM_PACKAGES=(
   desktop-file-utils dpkg-dev file
   shared-mime-info libxml2-utils xdotool
   pkg-config libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
+  weston qt6-wayland
 )
 
 cm_install_missing() {

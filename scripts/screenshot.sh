@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of the running program under its own Xvfb:
 # docs/screenshot.png at the design size and docs/screenshot-maximised.png at
-# 1920x1080, the teaching tools, and docs/screenshot-english.png of the English
-# interface. Builds the program first if needed.
+# 1920x1080, the teaching tools, docs/screenshot-english.png of the English
+# interface, and docs/screenshot-wayland.png on Qt's Wayland platform under its
+# own headless weston. Builds the program first if needed.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 cm_install_missing "${CM_PACKAGES[@]}" imagemagick xdotool x11-utils
@@ -72,3 +73,35 @@ xdotool windowmove "$analysis" 840 0 windowsize "$analysis" 1060 "$HEIGHT"
 sleep "${CM_SHOT_DELAY:-2.5}"
 import -window root -crop "1900x${HEIGHT}+0+0" +repage "$CM_ROOT/docs/screenshot-english.png"
 echo "wrote $CM_ROOT/docs/screenshot-english.png (1900x${HEIGHT})"
+
+# On Wayland, under a weston of its own. A client cannot ask where its window
+# is, so the window is cut out as what differs from the bare desktop.
+kill $pid 2>/dev/null || true
+wait $pid 2>/dev/null || true
+export CM_ROOT
+"$CM_ROOT/tests/support/run_under_weston.sh" -- bash -c '
+  set -euo pipefail
+  shots="$(mktemp -d)"
+  trap "rm -rf \"$shots\"" EXIT
+  shoot() { # file
+    (cd "$shots" && weston-screenshooter && mv wayland-screenshot-*.png "$1")
+  }
+  "$CM_ROOT/build/composite-motion" &
+  pid=$!
+  sleep "${CM_SHOT_DELAY:-2.5}"
+  shoot window.png
+  kill $pid
+  wait $pid || true
+  sleep 0.5 # the desktop drawn again where the window was
+  shoot desktop.png
+  cd "$shots"
+  box=$(convert desktop.png window.png -alpha off -compose difference -composite \
+          -threshold 0 -format "%@" info:)
+  # weston-screenshooter writes the output as premultiplied ARGB, its padding
+  # byte taken for alpha: the scene clears that byte to 0.2 and the writer
+  # multiplied each channel by 5 (mod 256); 205 undoes it.
+  convert window.png -crop "$box" +repage \
+    -channel RGB -fx "u.a < 0.999 ? mod(round(u*255)*205, 256)/255 : u" +channel \
+    -alpha off "$CM_ROOT/docs/screenshot-wayland.png"
+  echo "wrote $CM_ROOT/docs/screenshot-wayland.png ($box)"
+'

@@ -84,10 +84,6 @@ class TestWayland : public QObject {
         QTest::qWait(150);
         output = screenshot();
         if (output.isNull()) return false;
-        {
-            static int n = 0;
-            output.save(QString("/tmp/wlshot-%1.png").arg(n++));
-        }
         for (int y = 0; y < output.height(); ++y)
             for (int x = 0; x < output.width(); ++x)
                 if (OutputColour(output.pixel(x, y)) == kBackground) {

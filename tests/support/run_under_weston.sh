@@ -3,8 +3,8 @@
 # weston afterwards; exits with the command's status.
 #   run_under_weston.sh [--xwayland] [--] COMMAND [ARGS...]
 # weston runs headless with its pixman renderer on a 1920x1080 output, with a
-# runtime folder and a configuration of its own: no idle lock and no
-# animations, so that what a client presents shows on the output as it is,
+# runtime folder and a configuration of its own: no idle lock, no animations
+# and no panel, so that what a client presents shows on the output as it is,
 # and its debug protocols on so that weston-screenshooter may read the output. The
 # command gets WAYLAND_DISPLAY and XDG_RUNTIME_DIR, XDG_SESSION_TYPE=wayland
 # and no platform chosen for Qt; no X display, or with --xwayland the display
@@ -36,6 +36,7 @@ startup-animation=none
 animation=none
 close-animation=none
 focus-animation=none
+panel-position=none
 INI
 weston_pid=""
 stop_weston() {
