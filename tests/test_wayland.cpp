@@ -117,9 +117,7 @@ class TestWayland : public QObject {
     void initTestCase() { QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland")); }
 
     void init() {
-        TForm1::Options o;
-        o.separator = ",";
-        form = std::make_unique<TForm1>(std::move(o));
+        form = std::make_unique<TForm1>(TForm1::Options{});
         form->Timer1->stop(); // t stays 0: the point sits at x = 1
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
