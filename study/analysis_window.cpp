@@ -2,6 +2,7 @@
 
 #include "model/kinematics_recorder.h"
 #include "model/label_format.h"
+#include "study/readout_table.h"
 #include "study/time_plot.h"
 
 #include <QAction>
@@ -10,8 +11,6 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -70,71 +69,6 @@ QString Shown(const char* text) {
 
 } // namespace
 
-// The vectors' components in one painted grid: new values repaint it and lay
-// nothing out again, unless a value no longer fits its column.
-class ReadoutTable : public QWidget {
-  public:
-    explicit ReadoutTable(QWidget* parent) : QWidget(parent) {
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        for (int r = 0; r < kRowCount; ++r)
-            nameWidth_ =
-                std::max(nameWidth_, fontMetrics().horizontalAdvance(Shown(kRows[r].name)));
-        columnWidth_ = fontMetrics().horizontalAdvance(QStringLiteral("-0000,00")) + 24;
-    }
-
-    void setCell(int row, int column, const QString& text) {
-        QString& cell = cells_[row][column];
-        if (cell == text) return;
-        cell = text;
-        const int w = fontMetrics().horizontalAdvance(text) + 24;
-        if (w > columnWidth_) {
-            columnWidth_ = w;
-            updateGeometry();
-            update();
-            return;
-        }
-        // Only what changed: the names and the heads stay as painted.
-        update(cellRect(row + 1, column));
-    }
-    const QString& cell(int row, int column) const { return cells_[row][column]; }
-
-    QSize sizeHint() const override {
-        return {nameWidth_ + 16 + kColumnCount * columnWidth_, rowHeight() * (kRowCount + 1)};
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-  protected:
-    void paintEvent(QPaintEvent* event) override {
-        QPainter p(this);
-        p.setPen(palette().windowText().color());
-        const QRect dirty = event->rect();
-        const int h = rowHeight();
-        for (int c = 0; c < kColumnCount; ++c)
-            if (cellRect(0, c).intersects(dirty))
-                p.drawText(cellRect(0, c), Qt::AlignRight | Qt::AlignVCenter, Shown(kColumns[c]));
-        for (int r = 0; r < kRowCount; ++r) {
-            const QRect name(0, (r + 1) * h, nameWidth_, h);
-            if (name.intersects(dirty))
-                p.drawText(name, Qt::AlignLeft | Qt::AlignVCenter, Shown(kRows[r].name));
-            for (int c = 0; c < kColumnCount; ++c)
-                if (cellRect(r + 1, c).intersects(dirty))
-                    p.drawText(cellRect(r + 1, c), Qt::AlignRight | Qt::AlignVCenter, cells_[r][c]);
-        }
-    }
-
-  private:
-    int rowHeight() const { return fontMetrics().height() + 6; }
-    // The value columns share what the names leave.
-    QRect cellRect(int row, int column) const {
-        const int cw = std::max(columnWidth_, (width() - nameWidth_ - 16) / kColumnCount);
-        return QRect(nameWidth_ + 16 + column * cw, row * rowHeight(), cw, rowHeight());
-    }
-
-    QString cells_[kRowCount][kColumnCount];
-    int nameWidth_ = 0;
-    int columnWidth_ = 0;
-};
-
 AnalysisWindow::AnalysisWindow(const KinematicsRecorder& recorder,
                                std::function<std::string()> separator, QWidget* parent)
     : QWidget(parent, Qt::Window), recorder_(recorder), separator_(std::move(separator)),
@@ -146,10 +80,30 @@ AnalysisWindow::AnalysisWindow(const KinematicsRecorder& recorder,
     speeds_ = new TimePlot(tr("Скорость точки"), separator_, this);
     coordinates_->setObjectName(QStringLiteral("CoordinatesPlot"));
     speeds_->setObjectName(QStringLiteral("SpeedsPlot"));
-    table_ = new ReadoutTable(this);
+    QStringList rowNames, columnNames;
+    for (const Row& row : kRows)
+        rowNames << Shown(row.name);
+    for (const char* column : kColumns)
+        columnNames << Shown(column);
+    table_ = new ReadoutTable(rowNames, columnNames, this);
+    table_->setObjectName(QStringLiteral("Readouts"));
+
     moment_ = new QLabel(this);
     moment_->setObjectName(QStringLiteral("Moment"));
     moment_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    // What a screen reader announces: the plots and the table are painted, so
+    // they carry their names and what they show.
+    setAccessibleDescription(tr("Графики координат и скоростей точки по времени и значения "
+                                "векторов сложного движения в показанный момент"));
+    coordinates_->setAccessibleDescription(
+        tr("Координаты x, y, z точки в зависимости от времени t"));
+    speeds_->setAccessibleDescription(
+        tr("Абсолютная, относительная и переносная скорости точки в зависимости от времени t"));
+    table_->setAccessibleName(tr("Векторы сложного движения"));
+    table_->setAccessibleDescription(
+        tr("Проекции x, y, z и модуль каждого вектора сложного движения точки"));
+    table_->setCaption(moment_);
 
     auto* coriolis = new QLabel(
         tr("Кориолисово ускорение равно нулю: переносное движение тележки поступательное, "

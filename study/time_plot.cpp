@@ -13,6 +13,8 @@ TimePlot::TimePlot(const QString& title, std::function<std::string()> separator,
     : QWidget(parent), title_(title), separator_(std::move(separator)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // Painted, so a screen reader has only this to go by.
+    setAccessibleName(title_);
 }
 
 QSize TimePlot::sizeHint() const {
