@@ -7,6 +7,13 @@ include(GNUInstallDirs)
 install(TARGETS composite-motion RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The video encoder, loaded by the program from this folder beside its binary.
 install(TARGETS cm_video LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/composite-motion)
+# Stripped as Debian strips its binaries: the compilers' notes go too.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/composite-motion\"
+      COMMAND_ERROR_IS_FATAL ANY)
+  endif()")
 install(FILES packaging/composite-motion.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 # The variant file's MIME type; Debian's shared-mime-info trigger updates the
@@ -22,6 +29,26 @@ install(FILES packaging/icons/composite-motion.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 # Read before the copy built into the program (see app/translations.cpp).
 install(FILES ${cm_qm_files} DESTINATION ${CMAKE_INSTALL_DATADIR}/composite-motion/translations)
+# What software centres show; the id is the reversed domain of the maintainers'
+# address.
+set(CM_APPSTREAM_ID example.c_seed_8024ba64.composite_motion)
+install(FILES packaging/${CM_APPSTREAM_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The manual page and the changelog go compressed as Debian wants them: at the
+# highest level, with no name or time stamp, so the same text packs the same.
+set(cm_doc_dir ${CMAKE_BINARY_DIR}/packaging)
+file(MAKE_DIRECTORY ${cm_doc_dir})
+foreach(doc composite-motion.1 changelog)
+  add_custom_command(OUTPUT ${cm_doc_dir}/${doc}.gz
+                     COMMAND gzip -9nc ${CMAKE_CURRENT_SOURCE_DIR}/packaging/${doc} > ${cm_doc_dir}/${doc}.gz
+                     DEPENDS packaging/${doc} VERBATIM)
+endforeach()
+add_custom_target(cm_docs ALL DEPENDS ${cm_doc_dir}/composite-motion.1.gz ${cm_doc_dir}/changelog.gz)
+install(FILES ${cm_doc_dir}/composite-motion.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Debian's place, named after the package (CMAKE_INSTALL_DOCDIR is named after
+# the project).
+install(FILES packaging/copyright ${cm_doc_dir}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/composite-motion)
 
 set(CM_PACKAGE_MAINTAINER
     "Composite Motion maintainers <maintainers@users.noreply.c-seed-8024ba64.example>"

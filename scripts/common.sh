@@ -3,7 +3,7 @@
 
 CM_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# Debian packages the program and its tests need.
+# Debian packages the program, its tests and the .deb need.
 CM_PACKAGES=(
   g++ make cmake
   qt6-base-dev libqt6opengl6-dev
@@ -12,10 +12,15 @@ CM_PACKAGES=(
   xvfb xauth
   openbox x11-utils xdotool
   fonts-dejavu-core fonts-dejavu-extra
-  desktop-file-utils dpkg-dev file
-  shared-mime-info libxml2-utils xdotool
+  # the .deb: dpkg-shlibdeps and the hardening flags (dpkg-dev), CPack's
+  # look at the binary (file), and the install_tree test's checks
+  desktop-file-utils dpkg-dev file lintian appstream man-db
+  shared-mime-info libxml2-utils
   pkg-config libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
   weston qt6-wayland
+  # the accessibility test: a private session bus, the accessibility bus and
+  # its registry, and Debian's python3 reading them
+  dbus-daemon at-spi2-core python3 python3-pyatspi
 )
 
 cm_install_missing() {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # check_install.sh BUILD_DIR SOURCE_DIR
 # Installs a finished build into a scratch prefix and checks what a desktop
-# needs from it, then packs the .deb and checks its control fields and files.
+# and a software centre need from it, then packs the .deb and checks its
+# control fields and files, and runs lintian on it.
 set -euo pipefail
 
 build="$(cd "$1" && pwd)"
@@ -19,7 +20,7 @@ fail() {
 # Laid out as the .deb lays it out, so the same tree is packed below.
 stage="$scratch/stage"
 root="$stage/usr"
-cmake --install "$build" --prefix "$root" >"$scratch/install.log" \
+cmake --install "$build" --strip --prefix "$root" >"$scratch/install.log" \
   || { cat "$scratch/install.log" >&2; echo "FAIL: cmake --install" >&2; exit 1; }
 
 bin="$root/bin/composite-motion"
@@ -27,7 +28,12 @@ desktop="$root/share/applications/composite-motion.desktop"
 png="$root/share/icons/hicolor/32x32/apps/composite-motion.png"
 svg="$root/share/icons/hicolor/scalable/apps/composite-motion.svg"
 qm="$root/share/composite-motion/translations/composite-motion_en.qm"
-for f in "$bin" "$desktop" "$png" "$svg" "$qm"; do
+appstream_id="$(sed -n 's/^CM_APPSTREAM_ID:[A-Z]*=//p' "$build/CMakeCache.txt")"
+[ -n "$appstream_id" ] || appstream_id=example.c_seed_8024ba64.composite_motion
+metainfo="$root/share/metainfo/$appstream_id.metainfo.xml"
+man_page="$root/share/man/man1/composite-motion.1.gz"
+doc="$root/share/doc/composite-motion"
+for f in "$bin" "$desktop" "$png" "$svg" "$qm" "$metainfo" "$man_page" "$doc/copyright" "$doc/changelog.gz"; do
   [ -f "$f" ] || fail "not installed: ${f#"$root"/}"
 done
 [ -x "$bin" ] || fail "bin/composite-motion is not executable"
@@ -55,8 +61,65 @@ if [ -f "$desktop" ]; then
   [ -f "$root/share/icons/hicolor/32x32/apps/$icon.png" ] || fail "Icon=$icon has no 32x32 PNG"
   [ -f "$root/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "Icon=$icon has no scalable SVG"
   [ "$(key Terminal)" = false ] || fail "Terminal is not false"
-  grep -qP '[\x{0400}-\x{04FF}]' <<<"$(key Name)" || fail "Name is not in Russian"
-  grep -qP '[\x{0400}-\x{04FF}]' <<<"$(key Comment)" || fail "Comment is not in Russian"
+  # English for every other language, Russian for Russian.
+  for k in Name Comment; do
+    grep -qP '^[\x20-\x7E]+$' <<<"$(key "$k")" || fail "$k is not in English: '$(key "$k")'"
+    grep -qP '[\x{0400}-\x{04FF}]' <<<"$(key "$k\\[ru\\]")" || fail "$k[ru] is not in Russian"
+  done
+fi
+
+project_version="$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")"
+
+# --- what software centres read ----------------------------------------------
+if [ -f "$metainfo" ]; then
+  out="$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1)" \
+    || fail "appstreamcli validate reports errors or warnings"
+  echo "$out"
+  grep -qF "<id>$appstream_id</id>" "$metainfo" || fail "metainfo's id is not $appstream_id"
+  grep -qF '<launchable type="desktop-id">composite-motion.desktop</launchable>' "$metainfo" \
+    || fail "metainfo does not launch the installed desktop entry"
+  grep -qF "<release version=\"$project_version\"" "$metainfo" \
+    || fail "metainfo has no release $project_version"
+fi
+
+# --- manual page, copyright, changelog ----------------------------------------
+if [ -f "$man_page" ]; then
+  # man's own check, as lintian runs it: any groff warning is a fault.
+  out="$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$man_page" 2>&1 >/dev/null)" \
+    || fail "man cannot format the manual page"
+  [ -z "$out" ] || { echo "$out"; fail "the manual page has groff warnings"; }
+  zcat "$man_page" | grep -q '^\.SH NAME' || fail "the manual page has no NAME section"
+fi
+if [ -f "$doc/copyright" ]; then
+  head -n 1 "$doc/copyright" | grep -qxF \
+    'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    || fail "copyright is not in the machine-readable format"
+fi
+if [ -f "$doc/changelog.gz" ]; then
+  zcat "$doc/changelog.gz" >"$scratch/changelog"
+  changelog_version="$(dpkg-parsechangelog -l "$scratch/changelog" -S Version 2>&1)" \
+    || fail "changelog does not parse: $changelog_version"
+  [ "$changelog_version" = "$project_version" ] \
+    || fail "changelog's latest version is '$changelog_version', the project's is '$project_version'"
+fi
+
+# --- the binary as built ------------------------------------------------------
+# Release builds carry Debian's hardening; sanitizer builds are not packaged.
+build_type="$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")"
+sanitize="$(sed -n 's/^CM_SANITIZE:[A-Z]*=//p' "$build/CMakeCache.txt")"
+hardened=false
+[ "$build_type" = Release ] && [ "$sanitize" != ON ] && hardened=true
+if [ -f "$bin" ]; then
+  if readelf -S "$bin" | grep -qE '\.(symtab|debug_info|comment)\b'; then
+    fail "bin/composite-motion is not stripped"
+  fi
+  if $hardened; then
+    readelf -d "$bin" | grep -qE 'FLAGS.*BIND_NOW|FLAGS_1.*NOW' || fail "the binary is not bound now"
+    readelf -lW "$bin" | grep -q GNU_RELRO || fail "the binary has no read-only relocations"
+    symbols="$(readelf --dyn-syms -W "$bin")"
+    grep -q '__stack_chk_fail' <<<"$symbols" || fail "the binary has no stack protector"
+    grep -qE '__[a-z]+_chk@' <<<"$symbols" || fail "the binary calls no fortified function"
+  fi
 fi
 
 # The variant file's MIME type: the entry offers to open it, and the type the
@@ -143,7 +206,6 @@ grep -qE "(^|[ ,])qt6-translations-l10n( |,|$)" <<<"$(field Recommends)" \
 [ "$(field Section)" = science ] || fail "Section is '$(field Section)'"
 [ -n "$(field Maintainer)" ] || fail "Maintainer is empty"
 [ -n "$(field Description)" ] || fail "Description is empty"
-project_version="$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")"
 [ "$(field Version)" = "$project_version" ] \
   || fail "Version is '$(field Version)', the project's is '$project_version'"
 
@@ -154,9 +216,33 @@ for f in ./usr/bin/composite-motion \
          ./usr/share/icons/hicolor/32x32/apps/composite-motion.png \
          ./usr/share/icons/hicolor/scalable/apps/composite-motion.svg \
          ./usr/share/composite-motion/translations/composite-motion_en.qm \
-         ./usr/share/mime/packages/composite-motion.xml; do
+         ./usr/share/mime/packages/composite-motion.xml \
+         "./usr/share/metainfo/$appstream_id.metainfo.xml" \
+         ./usr/share/man/man1/composite-motion.1.gz \
+         ./usr/share/doc/composite-motion/copyright \
+         ./usr/share/doc/composite-motion/changelog.gz; do
   grep -qxF "$f" <<<"$contents" || fail "the .deb lacks $f"
 done
+
+# Debian's own checks. Every error and warning fails: what cannot be fixed
+# would go, with its reason, into an overrides file installed as
+# usr/share/lintian/overrides/composite-motion (nothing needs one today).
+# Informational tags are shown; of those, the hardening ones fail a Release
+# build.
+status=0
+lintian --pedantic --display-info --display-experimental --fail-on error,warning "$deb" \
+  >"$scratch/lintian.log" 2>&1 || status=$?
+out="$(grep -E '^[A-Z]: ' "$scratch/lintian.log" || true)"
+[ -z "$out" ] || printf 'lintian:\n%s\n' "$out"
+if grep -qE '^[EW]: ' <<<"$out"; then
+  fail "lintian reports errors or warnings"
+elif [ "$status" -ne 0 ]; then
+  cat "$scratch/lintian.log" >&2
+  fail "lintian did not run (exit $status)"
+fi
+if $hardened && grep -qE '^I: .* hardening-' <<<"$out"; then
+  fail "lintian finds the Release binary not hardened"
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed" >&2
