@@ -220,14 +220,14 @@ class ReadoutTableInterface : public QAccessibleWidget, public QAccessibleTableI
 };
 
 QList<QAccessibleInterface*> ReadoutCellInterface::columnHeaderCells() const {
-    if (!table_) return {};
-    auto* t = static_cast<ReadoutTableInterface*>(parent());
+    auto* t = dynamic_cast<ReadoutTableInterface*>(parent());
+    if (!t) return {};
     return {t->at({Place::ColumnHead, -1, place_.column})};
 }
 
 QList<QAccessibleInterface*> ReadoutCellInterface::rowHeaderCells() const {
-    if (!table_) return {};
-    auto* t = static_cast<ReadoutTableInterface*>(parent());
+    auto* t = dynamic_cast<ReadoutTableInterface*>(parent());
+    if (!t) return {};
     return {t->at({Place::RowName, place_.row, -1})};
 }
 
@@ -249,6 +249,9 @@ void InstallFactory() {
 
 } // namespace
 
+// Installed as the application object is made, before any window exists. This
+// file is linked wherever a ReadoutTable is, since the table calls
+// NotifyReadoutChanged.
 Q_COREAPP_STARTUP_FUNCTION(InstallFactory)
 
 void NotifyReadoutChanged(ReadoutTable* table, int row, int column) {
