@@ -7,6 +7,7 @@
 # menu and the buttons' accessible actions.
 import math
 import os
+import re
 import subprocess
 import sys
 import time
@@ -147,6 +148,13 @@ def run(program):
             labels[node.name[0]] = node.name[2:].strip()
     check(paused[0][:3] == [labels.get("x"), labels.get("y"), labels.get("z")],
           f"position {paused[0][:3]} against the main window's {labels}")
+    # The caption names the moment the values were taken at: the main window's time.
+    clock = find(find(form, "panel", "Текушее время"), "label")
+    caption = table.caption
+    moment = re.search(r"t = *(\S+) с", caption.name) if caption is not None else None
+    check(moment is not None and clock is not None and moment.group(1) == clock.name.strip(),
+          f"caption '{caption.name if caption else None}' against the clock "
+          f"'{clock.name if clock else None}'")
     for r, row in enumerate(paused):
         for c, text in enumerate(row):
             check(text != "" and text == text.strip(), f"{ROWS[r]}/{COLUMNS[c]} reads '{text}'")
