@@ -12,3 +12,5 @@ set_tests_properties(accessibility_atspi PROPERTIES LABELS gui RESOURCE_LOCK dis
 if(CM_SANITIZE)
   target_sources(composite-motion PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support/keep_gl_driver.cpp)
 endif()
+# In process: each cell of the table against what is painted.
+cm_add_test(NAME test_accessibility SOURCES test_accessibility.cpp LIBS cm_study GUI)
