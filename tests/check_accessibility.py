@@ -10,6 +10,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 import time
 
 import pyatspi
@@ -79,8 +80,10 @@ def number(text):
 
 
 def main():
+    # A first start: nothing remembered from other runs, Russian interface.
+    settings = tempfile.TemporaryDirectory()
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
-               LANG="ru_RU.UTF-8", LC_ALL="ru_RU.UTF-8")
+               LANG="ru_RU.UTF-8", LC_ALL="ru_RU.UTF-8", XDG_CONFIG_HOME=settings.name)
     env.pop("LANGUAGE", None)
     program = subprocess.Popen([sys.argv[1]], env=env)
     try:
@@ -89,6 +92,7 @@ def main():
         if program.poll() is None:
             program.kill()
             program.wait()
+        settings.cleanup()
     if failures:
         raise SystemExit(f"{len(failures)} check(s) failed")
     print("the analysis window reads through AT-SPI")

@@ -89,6 +89,14 @@ if [ -f "$man_page" ]; then
     || fail "man cannot format the manual page"
   [ -z "$out" ] || { echo "$out"; fail "the manual page has groff warnings"; }
   zcat "$man_page" | grep -q '^\.SH NAME' || fail "the manual page has no NAME section"
+  # Every option the program's own help lists is in the page.
+  if [ -x "$bin" ]; then
+    help="$("$bin" --help 2>&1)" || fail "composite-motion --help exits non-zero"
+    page="$(zcat "$man_page" | sed 's/\\-/-/g')"
+    for opt in $(grep -oE -- '--[a-z][a-z-]*' <<<"$help" | sort -u); do
+      grep -qF -- "$opt" <<<"$page" || fail "the manual page does not document $opt"
+    done
+  fi
 fi
 if [ -f "$doc/copyright" ]; then
   head -n 1 "$doc/copyright" | grep -qxF \
