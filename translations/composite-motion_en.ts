@@ -83,6 +83,26 @@
         <source>Значения в момент t = %1 с</source>
         <translation>Values at t = %1 s</translation>
     </message>
+    <message>
+        <source>Графики координат и скоростей точки по времени и значения векторов сложного движения в показанный момент</source>
+        <translation>Plots of the point&apos;s coordinates and speeds over time, and the vectors of the composite motion at the moment shown</translation>
+    </message>
+    <message>
+        <source>Координаты x, y, z точки в зависимости от времени t</source>
+        <translation>The point&apos;s coordinates x, y, z against time t</translation>
+    </message>
+    <message>
+        <source>Абсолютная, относительная и переносная скорости точки в зависимости от времени t</source>
+        <translation>The point&apos;s absolute, relative and transport speeds against time t</translation>
+    </message>
+    <message>
+        <source>Векторы сложного движения</source>
+        <translation>Vectors of the composite motion</translation>
+    </message>
+    <message>
+        <source>Проекции x, y, z и модуль каждого вектора сложного движения точки</source>
+        <translation>Components x, y, z and magnitude of each vector of the point&apos;s composite motion</translation>
+    </message>
 </context>
 <context>
     <name>cm::CommandLine</name>
