@@ -8,12 +8,14 @@ install(TARGETS composite-motion RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The video encoder, loaded by the program from this folder beside its binary.
 install(TARGETS cm_video LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/composite-motion)
 # Stripped as Debian strips its binaries: the compilers' notes go too.
-install(CODE "
-  if(CMAKE_INSTALL_DO_STRIP)
-    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
-      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/composite-motion\"
-      COMMAND_ERROR_IS_FATAL ANY)
-  endif()")
+foreach(installed ${CMAKE_INSTALL_BINDIR}/composite-motion
+                  ${CMAKE_INSTALL_LIBDIR}/composite-motion/$<TARGET_FILE_NAME:cm_video>)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${installed}\" COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
+endforeach()
 install(FILES packaging/composite-motion.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 # The variant file's MIME type; Debian's shared-mime-info trigger updates the
@@ -45,6 +47,9 @@ foreach(doc composite-motion.1 changelog)
 endforeach()
 add_custom_target(cm_docs ALL DEPENDS ${cm_doc_dir}/composite-motion.1.gz ${cm_doc_dir}/changelog.gz)
 install(FILES ${cm_doc_dir}/composite-motion.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# What lintian may not hold against the package, each with its reason.
+install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME composite-motion)
 # Debian's place, named after the package (CMAKE_INSTALL_DOCDIR is named after
 # the project).
 install(FILES packaging/copyright ${cm_doc_dir}/changelog.gz

@@ -233,10 +233,10 @@ for f in ./usr/bin/composite-motion \
 done
 
 # Debian's own checks. Every error and warning fails: what cannot be fixed
-# would go, with its reason, into an overrides file installed as
-# usr/share/lintian/overrides/composite-motion (nothing needs one today).
-# Informational tags are shown; of those, the hardening ones fail a Release
-# build.
+# is in packaging/lintian-overrides with its reason (installed as
+# usr/share/lintian/overrides/composite-motion), and an override that no
+# longer matches fails too, so the list stays true. Informational tags are
+# shown; of those, the hardening ones fail a Release build.
 status=0
 lintian --pedantic --display-info --display-experimental --fail-on error,warning "$deb" \
   >"$scratch/lintian.log" 2>&1 || status=$?
@@ -247,6 +247,9 @@ if grep -qE '^[EW]: ' <<<"$out"; then
 elif [ "$status" -ne 0 ]; then
   cat "$scratch/lintian.log" >&2
   fail "lintian did not run (exit $status)"
+fi
+if grep -qE '^[A-Z]: .* (unused|mismatched)-override' <<<"$out"; then
+  fail "lintian-overrides holds an override that no longer matches"
 fi
 if $hardened && grep -qE '^I: .* hardening-' <<<"$out"; then
   fail "lintian finds the Release binary not hardened"
