@@ -8,6 +8,7 @@
 #include "render/scene_surface.h"
 #include "study/analysis_window.h"
 #include "study/study_tools.h"
+#include "tests/support/scene_projection.h"
 #include "window/form1.h"
 #include "window/masked_edit.h"
 
@@ -37,31 +38,7 @@
 using namespace cm;
 
 namespace {
-// The same projection the view builds, worked out independently: clip =
-// S(0.8, 0.8a, 0.8) F T(0,0,-8) LookAt S(0.5) p, for a whole-client viewport.
-QPointF Project(std::array<double, 3> p, double azimuth, double elevation, double aspect,
-                QSizeF client) {
-    using V = std::array<double, 3>;
-    const double pi = std::acos(-1.0);
-    const V eye{0.5 * std::cos(pi * azimuth), 0.5 * std::sin(pi * azimuth),
-                0.5 * std::sin(pi * elevation)};
-    auto unit = [](V v) {
-        const double n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-        return V{v[0] / n, v[1] / n, v[2] / n};
-    };
-    auto cross = [](V a, V b) {
-        return V{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-    };
-    const V f = unit({-eye[0], -eye[1], -eye[2]});
-    const V s = unit(cross(f, {0, 0, 1}));
-    const V u = cross(s, f);
-    const V w{0.5 * p[0] - eye[0], 0.5 * p[1] - eye[1], 0.5 * p[2] - eye[2]};
-    const double ex = s[0] * w[0] + s[1] * w[1] + s[2] * w[2];
-    const double ey = u[0] * w[0] + u[1] * w[1] + u[2] * w[2];
-    const double ez = -(f[0] * w[0] + f[1] * w[1] + f[2] * w[2]) - 8;
-    const double cx = 0.8 * 3 * ex, cy = 0.8 * aspect * 3 * ey, cw = -ez;
-    return {(cx / cw + 1) / 2 * client.width(), (1 - cy / cw) / 2 * client.height()};
-}
+using cm::test::Project;
 } // namespace
 
 class TestStudyTools : public QObject {
