@@ -136,7 +136,7 @@ CommandLine ReadCommandLine(int argc, char** argv, std::FILE* out, std::FILE* er
 
 int RunProgram(int argc, char** argv, const std::function<void(TForm1&)>& instrument,
                const QString& variantFile) {
-    FixLargeAllocationThreshold();
+    TuneHeap();
     // Every arithmetic fault must yield an infinity or a NaN and never a trap;
     // the platform starts processes that way, and nothing here may change it.
     if (!FloatingPointEnvironmentIsExpected()) {

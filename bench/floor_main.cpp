@@ -21,7 +21,7 @@
 
 int main(int argc, char** argv) {
     // The same heap settings as the program, so that the two compare alike.
-    cm::FixLargeAllocationThreshold();
+    cm::TuneHeap();
     QGuiApplication app(argc, argv);
     const cm::bench::MeasureOptions opt = cm::bench::ParseMeasureOptions(app.arguments());
     cm::bench::StatsLog log(opt.statsFile);
