@@ -4,7 +4,9 @@
 Usage: bench/run.py BUILD_DIR [--seconds N] [--soak SECONDS] [--markdown FILE]
 
 Each run gets its own Xvfb screen of 1920x1080, is pinned to two cores
-(taskset -c 0,1) and measured over N seconds after a warm-up.
+(taskset -c 0,1) and measured over N seconds after a warm-up. With --together
+the CPU and RSS rows run the program and the floor at the same time, each on
+two cores of its own (0,1 and 2,3, swapped from one pair of runs to the next).
 """
 import argparse
 import os
@@ -13,10 +15,14 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 CORES = "0,1"
+# Where the floor runs while the program runs on CORES (--together).
+OTHER_CORES = "2,3"
+TOGETHER = False
 WARMUP = 3.0
 STARTUP_PAUSE = 0.5
 STARTUP_RUNS = 15
@@ -24,9 +30,10 @@ STARTUP_RUNS = 15
 
 def start_xvfb():
     r, w = os.pipe()
-    # The X server runs on cores of its own, so that the two measured cores
-    # carry the measured program alone.
-    others = sorted(set(range(os.cpu_count() or 1)) - {int(c) for c in CORES.split(",")})
+    # The X server runs on cores of its own, so that the measured cores carry
+    # the measured programs alone.
+    measured = {int(c) for c in (CORES + ("," + OTHER_CORES if TOGETHER else "")).split(",")}
+    others = sorted(set(range(os.cpu_count() or 1)) - measured)
     pin = ["taskset", "-c", ",".join(map(str, others))] if others else []
     proc = subprocess.Popen(
         pin + ["Xvfb", "-displayfd", str(w), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
@@ -87,14 +94,15 @@ def rate(samples, t0, t1, index):
     return (b[index] - a[index]) / (b[0] - a[0])
 
 
-def measure(exe, args, seconds, env_extra=None, soak=False):
+def measure(exe, args, seconds, env_extra=None, soak=False, cores=None):
     xvfb, display = start_xvfb()
     env, config = first_start_env(display)
     try:
         env.update(env_extra or {})
         stats = tempfile.NamedTemporaryFile(delete=False, suffix=".log").name
         quit_at = WARMUP + seconds + 2
-        cmd = ["taskset", "-c", CORES, exe, "--stats", stats, "--quit-at", str(quit_at)] + args
+        cmd = ["taskset", "-c", cores or CORES, exe, "--stats", stats, "--quit-at",
+               str(quit_at)] + args
         proc = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(WARMUP)
         t0, c0 = time.monotonic(), cpu_seconds(proc.pid)
@@ -190,6 +198,10 @@ def main():
     ap.add_argument("--soak", type=float, default=0, help="also soak for this many seconds")
     ap.add_argument("--markdown", help="write the table to this file too")
     ap.add_argument("--cores", default="0,1", help="the two cores to pin to")
+    ap.add_argument("--other-cores", default="2,3",
+                    help="the two cores the floor runs on while the program runs")
+    ap.add_argument("--together", action="store_true",
+                    help="run program and floor side by side in the CPU and RSS rows")
     ap.add_argument("--only-soak", action="store_true", help="run the soak alone")
     ap.add_argument("--only-startup", action="store_true", help="only the start-up rows")
     ap.add_argument("--only-study", action="store_true",
@@ -197,8 +209,8 @@ def main():
     ap.add_argument("--study-runs", type=int, default=5,
                     help="alternate runs of program and floor for each size's rows (medians)")
     a = ap.parse_args()
-    global CORES
-    CORES = a.cores
+    global CORES, OTHER_CORES, TOGETHER
+    CORES, OTHER_CORES, TOGETHER = a.cores, a.other_cores, a.together
     prog = os.path.join(a.build, "bench", "composite-motion-measured")
     floor = os.path.join(a.build, "bench", "floor")
     rows = []
@@ -258,11 +270,37 @@ def main():
     finish(lines, a.markdown)
 
 
+def measure_together(prog, floor, args, seconds, swap):
+    """The program and the floor run at the same time, each on its own pair of
+    cores and its own X server. The speed of this kind of machine drifts by
+    more than the difference measured (the frame benchmark read 0.8 ms and
+    2.0 ms a frame hours apart on the same build), so runs one after the other
+    compare moments as much as programs; side by side, both see the same ones."""
+    cores = (OTHER_CORES, CORES) if swap else (CORES, OTHER_CORES)
+    out = {}
+
+    def run(exe, on):
+        out[exe] = measure(exe, args, seconds, cores=on)
+
+    threads = [threading.Thread(target=run, args=(exe, on))
+               for exe, on in ((prog, cores[0]), (floor, cores[1]))]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    return out[prog], out[floor]
+
+
 def measure_pairs(prog, floor, args, seconds, count, label):
-    """Alternate runs of program and floor: medians of each, and the program's
-    CPU against the floor's in every pair, in run order."""
-    runs = [(measure(prog, args, seconds), measure(floor, args, seconds))
-            for _ in range(max(1, count))]
+    """Alternate runs of program and floor (side by side with --together, the
+    cores swapped from one pair to the next): medians of each, and the
+    program's CPU against the floor's in every pair, in run order."""
+    if TOGETHER:
+        runs = [measure_together(prog, floor, args, seconds, i % 2 == 1)
+                for i in range(max(1, count))]
+    else:
+        runs = [(measure(prog, args, seconds), measure(floor, args, seconds))
+                for _ in range(max(1, count))]
     print(f"{label} {runs}", file=sys.stderr)
     p, f = median_run([r[0] for r in runs]), median_run([r[1] for r in runs])
     p["pairs"] = [r[0]["cpu"] / r[1]["cpu"] for r in runs]
