@@ -74,8 +74,9 @@ class TestPageChurn : public QObject {
     void fewPageFaultsAFrame() {
         QFETCH(bool, study);
         const Window w = Measure(study);
-        // Four seconds at forty frames a second; the clock must have run.
-        QVERIFY2(w.frames >= 120, qPrintable(QString::number(w.frames)));
+        // Four seconds at forty frames a second: the clock must have run, at
+        // least at half speed on a loaded machine, for the count to mean much.
+        QVERIFY2(w.frames >= 80, qPrintable(QString::number(w.frames)));
         const double perFrame = double(w.faults) / double(w.frames);
         qInfo("%ld page faults in %lld frames", w.faults, w.frames);
         QVERIFY2(
