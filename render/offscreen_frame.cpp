@@ -1,6 +1,7 @@
 #include "render/offscreen_frame.h"
 
 #include "render/opengl_api.h"
+#include "render/scene_surface.h"
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -9,28 +10,12 @@
 
 namespace cm {
 
-namespace {
-// What the window's surface asks for: a compatibility context for the
-// immediate-mode scene, eight bits a colour, a 24-bit depth buffer.
-QSurfaceFormat OffscreenFormat() {
-    QSurfaceFormat format;
-    format.setRenderableType(QSurfaceFormat::OpenGL);
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    format.setVersion(2, 1);
-    format.setRedBufferSize(8);
-    format.setGreenBufferSize(8);
-    format.setBlueBufferSize(8);
-    format.setDepthBufferSize(24);
-    return format;
-}
-} // namespace
-
 class OffscreenFrame::Target : public OpenGlApi {
   public:
     explicit Target(QSize size) : size_(size) {
-        surface_.setFormat(OffscreenFormat());
+        surface_.setFormat(SceneFormat());
         surface_.create();
-        context_.setFormat(OffscreenFormat());
+        context_.setFormat(SceneFormat());
         if (!context_.create()) {
             failure_ = NoContext;
             return;

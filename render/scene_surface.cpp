@@ -9,7 +9,6 @@
 
 namespace cm {
 
-namespace {
 QSurfaceFormat SceneFormat() {
     QSurfaceFormat format;
     format.setRenderableType(QSurfaceFormat::OpenGL);
@@ -25,6 +24,8 @@ QSurfaceFormat SceneFormat() {
     format.setSwapInterval(0);
     return format;
 }
+
+namespace {
 
 // Under Wayland a window inside another is a subsurface, and the platform
 // exposes it only when it is shown or moved while its parent is exposed. The

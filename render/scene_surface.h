@@ -6,6 +6,7 @@
 // shifts its viewport left by the strip's offset, so the picture in the strip
 // is that of a viewport over the whole client area.
 
+#include <QSurfaceFormat>
 #include <QWindow>
 
 #include <memory>
@@ -13,6 +14,12 @@
 class QOpenGLContext;
 
 namespace cm {
+
+// What the scene's context asks for: a compatibility context for the
+// immediate-mode scene, eight bits a colour, a 24-bit depth buffer, double
+// buffered and swapped without waiting for the display. Frames drawn off
+// screen ask for the same, so that they come out as the window's do.
+QSurfaceFormat SceneFormat();
 
 class SceneSurface : public QWindow {
     Q_OBJECT

@@ -6,27 +6,12 @@
 #include "model/kinematics_recorder.h"
 #include "study/analysis_window.h"
 #include "study/readout_table.h"
+#include "tests/support/layout_defaults.h"
 
 #include <QAccessible>
 #include <QtTest>
 
 using namespace cm;
-
-namespace {
-
-Coefficients Defaults() {
-    Coefficients c;
-    c.a1 = 4, c.k1 = 2, c.b1 = 1, c.dt = 0.025, c.a2 = 5, c.k2 = 3, c.b2 = 2;
-    return c;
-}
-
-PointParameters DefaultPoint() {
-    PointParameters p;
-    p.beta = 0.2L, p.gamma = 1, p.gammaP = 1;
-    return p;
-}
-
-} // namespace
 
 class TestAccessibility : public QObject {
     Q_OBJECT
@@ -38,7 +23,7 @@ class TestAccessibility : public QObject {
         QVERIFY(table);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(recorder.record(1.5f, Defaults(), DefaultPoint()));
+        QVERIFY(recorder.record(1.5f, test::DefaultCoefficients(), test::DefaultPoint()));
         window.refresh();
 
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(table);
