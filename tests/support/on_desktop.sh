@@ -46,8 +46,9 @@ for attempt in 1 2 3; do
     sleep 0.1
   done
   [ -n "$took" ] && break
-  kill "$wm" 2>/dev/null
-  wait "$wm" 2>/dev/null
+  # Openbox may have ended already; that is what the next try is for.
+  kill "$wm" 2>/dev/null || true
+  wait "$wm" 2>/dev/null || true
   wm=""
   echo "openbox, try $attempt: did not take the screen" >&2
   cat "$dir/openbox.log" >&2
