@@ -4,6 +4,7 @@
 #include "model/label_format.h"
 #include "study/readout_table.h"
 #include "study/time_plot.h"
+#include "window/ticker_label.h"
 
 #include <QAction>
 #include <QApplication>
@@ -88,7 +89,7 @@ AnalysisWindow::AnalysisWindow(const KinematicsRecorder& recorder,
     table_ = new ReadoutTable(rowNames, columnNames, this);
     table_->setObjectName(QStringLiteral("Readouts"));
 
-    moment_ = new QLabel(this);
+    moment_ = new TickerLabel(this);
     moment_->setObjectName(QStringLiteral("Moment"));
     moment_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
@@ -196,8 +197,8 @@ void AnalysisWindow::refresh() {
     const std::string sep = separator_();
     if (recorder_.hasLatest()) {
         const KinematicsSample& k = recorder_.latest();
-        moment_->setText(tr("Значения в момент t = %1 с")
-                             .arg(QString::fromStdString(FormatLabelNumber(k.t, sep))));
+        moment_->showText(tr("Значения в момент t = %1 с")
+                              .arg(QString::fromStdString(FormatLabelNumber(k.t, sep))));
         for (int r = 0; r < kRowCount; ++r) {
             const Vec3d v = k.*(kRows[r].vector);
             const double len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);

@@ -14,6 +14,7 @@ namespace cm {
 
 class KinematicsRecorder;
 class ReadoutTable;
+class TickerLabel;
 class TimePlot;
 
 class AnalysisWindow : public QWidget {
@@ -48,7 +49,7 @@ class AnalysisWindow : public QWidget {
     TimePlot* coordinates_;
     TimePlot* speeds_;
     ReadoutTable* table_;
-    QLabel* moment_;
+    TickerLabel* moment_;
     unsigned long shownRevision_ = 0;
     unsigned refreshes_ = 0;
 };

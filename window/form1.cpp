@@ -8,6 +8,7 @@
 #include "window/masked_edit.h"
 #include "window/panel_scroller.h"
 #include "window/screen_fit.h"
+#include "window/ticker_label.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -190,6 +191,10 @@ void TForm1::wireEvents() {
         connect(surface_, &SceneSurface::aboutToPresent, this, [this] {
             QEvent flush(QEvent::UpdateRequest);
             QCoreApplication::sendEvent(this, &flush);
+            // The request the labels posted is answered by the flush above;
+            // left queued, it would walk the window for nothing. A widget
+            // marked dirty from here on posts a request of its own.
+            QCoreApplication::removePostedEvents(this, QEvent::UpdateRequest);
         });
         connect(surface_, &SceneSurface::mousePressed, this, [this](int x, int y) {
             // A click on the scene takes the keyboard away from the fields
@@ -312,25 +317,10 @@ std::string TForm1::fieldText(Field field) const {
 
 void TForm1::setCaption(QLabel* label, const std::string& text) {
     const QString caption = QString::fromStdString(text);
+    if (auto* ticker = dynamic_cast<TickerLabel*>(label)) return ticker->showText(caption);
     if (label->text() == caption) return;
     label->setText(caption);
-    // Sizing a label lays its text out again, which is most of what a tick
-    // costs the widgets: skip it while the size cannot have changed.
-    QString shape = caption;
-    for (QChar& c : shape)
-        if (c.isDigit()) c = QLatin1Char('0');
-    CaptionFit& fit = captionFits_[label];
-    if (fit.evenDigits && fit.shape == shape && fit.font == label->font()) return;
     label->adjustSize();
-    if (fit.font != label->font() || fit.shape.isNull()) {
-        const QFontMetrics fm(label->font());
-        const int zero = fm.horizontalAdvance(QLatin1Char('0'));
-        fit.evenDigits = true;
-        for (char d = '1'; d <= '9'; ++d)
-            fit.evenDigits = fit.evenDigits && fm.horizontalAdvance(QLatin1Char(d)) == zero;
-        fit.font = label->font();
-    }
-    fit.shape = shape;
 }
 
 FrameInputs TForm1::currentFrameInputs() const {

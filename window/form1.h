@@ -181,14 +181,6 @@ class TForm1 : public QMainWindow {
     QLineEdit* fieldWidget(Field field) const;
     std::string fieldText(Field field) const;
     void setCaption(QLabel* label, const std::string& text);
-    // What a caption label was last sized for: with digits of equal width, a
-    // new number of the same shape (digits replaced by 0) needs no new size.
-    struct CaptionFit {
-        QString shape;
-        QFont font;
-        bool evenDigits = false;
-    };
-    QHash<const QLabel*, CaptionFit> captionFits_;
     void handle(const std::function<void()>& handler) { report_->dispatch(handler); }
 
     QWidget* client_ = nullptr;

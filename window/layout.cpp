@@ -266,7 +266,10 @@ void BuildLayout(QWidget* client, double scale) {
         w->move(Scaled(c.left, scale), Scaled(c.top, scale));
         if (c.kind == K::Label) {
             FitCaption(static_cast<QLabel*>(w), Scaled(c.width, scale), scale);
-            w->adjustSize();
+            if (auto* ticker = dynamic_cast<TickerLabel*>(w))
+                ticker->fitToText();
+            else
+                w->adjustSize();
         } else {
             w->resize(Scaled(c.width, scale), Scaled(c.height, scale));
         }

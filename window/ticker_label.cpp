@@ -13,12 +13,43 @@ bool TickerLabel::placeable() const {
     const QFont& f = font();
     // At other pixel ratios the text engine hints the glyphs at the device
     // size, which a raw font of the logical size does not reproduce.
-    return devicePixelRatioF() == 1 && textFormat() != Qt::RichText && !wordWrap() &&
-           margin() == 0 && indent() <= 0 && alignment() == (Qt::AlignLeft | Qt::AlignVCenter) &&
-           f.letterSpacing() == 0 && f.wordSpacing() == 0 &&
+    // A label the user can select in paints its selection through QLabel.
+    constexpr Qt::TextInteractionFlags selecting =
+        Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable;
+    return devicePixelRatioF() == 1 && !(textInteractionFlags() & selecting) &&
+           textFormat() != Qt::RichText && !wordWrap() && margin() == 0 && indent() <= 0 &&
+           alignment() == (Qt::AlignLeft | Qt::AlignVCenter) && f.letterSpacing() == 0 &&
+           f.wordSpacing() == 0 &&
            (f.stretch() == QFont::AnyStretch || f.stretch() == QFont::Unstretched) &&
            layoutDirection() == Qt::LeftToRight && !text().isEmpty() &&
            !Qt::mightBeRichText(text());
+}
+
+void TickerLabel::showText(const QString& t) {
+    if (text() == t) return;
+    setText(t);
+    QString shape = t;
+    for (QChar& c : shape)
+        if (c.isDigit()) c = QLatin1Char('0');
+    if (evenDigits_ && fitShape_ == shape && fitFont_ == font()) return;
+    fitToText();
+    if (fitFont_ != font() || fitShape_.isNull()) {
+        const QFontMetrics fm(font());
+        const int zero = fm.horizontalAdvance(QLatin1Char('0'));
+        evenDigits_ = true;
+        for (char d = '1'; d <= '9'; ++d)
+            evenDigits_ = evenDigits_ && fm.horizontalAdvance(QLatin1Char(d)) == zero;
+        fitFont_ = font();
+    }
+    fitShape_ = shape;
+}
+
+void TickerLabel::fitToText() {
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    adjustSize();
+    setFixedSize(size());
+    held_ = true;
 }
 
 void TickerLabel::changeEvent(QEvent* event) {
@@ -27,6 +58,8 @@ void TickerLabel::changeEvent(QEvent* event) {
         glyphs_.clear();
     }
     QLabel::changeEvent(event);
+    // A held label follows a new font at once, not at its next text.
+    if (event->type() == QEvent::FontChange && held_) fitToText();
 }
 
 void TickerLabel::paintEvent(QPaintEvent* event) {

@@ -19,6 +19,17 @@ class TickerLabel : public QLabel {
   public:
     using QLabel::QLabel;
 
+    // Shows a new text. The label is sized to its text as adjustSize does and
+    // held there: a label free to change size asks its parent to lay out
+    // again with every new text, a posted event and a wake of the event loop
+    // on every tick. Sizing it lays the text out, so it is sized again only
+    // when the text's shape can have changed its size (another length, other
+    // characters than digits, digits of unequal widths, another font).
+    void showText(const QString& text);
+
+    // Sizes the label to its present text and holds it there.
+    void fitToText();
+
     // Whether the last paint placed cached glyphs (false: QLabel painted it).
     bool placedLastPaint() const { return placedLastPaint_; }
 
@@ -30,6 +41,10 @@ class TickerLabel : public QLabel {
     bool placeable() const;
 
     bool placedLastPaint_ = false;
+    QString fitShape_;
+    QFont fitFont_;
+    bool evenDigits_ = false;
+    bool held_ = false;
     QRawFont raw_;
     bool rawValid_ = false;
     struct Glyph {
