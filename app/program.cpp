@@ -146,6 +146,11 @@ int RunProgram(int argc, char** argv, const std::function<void(TForm1&)>& instru
     }
 
     const std::string title = ApplicationTitle(argc > 0 ? argv[0] : "composite-motion");
+    // On X11 the widgets repaint a few small labels on every tick. Painted
+    // through shared memory, each repaint first waits for the server to have
+    // read the last one (a round trip to the server every frame); sent within
+    // the request, their few kilobytes cost less. A user's own choice stands.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     // QApplication sets the C library's locale from the environment; nothing
     // of ours reads or writes numbers through it, and it stays that way.

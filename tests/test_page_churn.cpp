@@ -1,8 +1,16 @@
-// The running program, started as main starts it, keeps the pages it draws
-// with: the C library's heap must not be shrunk and grown again every frame,
-// which costs page faults and CPU on each of the forty frames a second. A bare
-// GL window drawing the same frame faults about eleven pages a frame here; the
-// heap given back and taken again every frame made it near fifty.
+// What each of the forty frames a second costs the running program, started
+// as main starts it, beyond drawing it.
+//
+// It keeps the pages it draws with: the C library's heap must not be shrunk
+// and grown again every frame. A bare GL window drawing the same frame faults
+// about eleven pages a frame here; the heap given back and taken again every
+// frame made it near fifty.
+//
+// It writes to the X server and wakes its own event loop a few times a frame:
+// the picture's requests, the labels' image and one posted repaint. A label
+// free to change size posted a relayout to its panel with every new text (a
+// wake of the loop each), and painting the labels through shared memory cost
+// a round trip to the server per frame: seven writes a frame in all.
 
 #include "app/program.h"
 #include "study/study_tools.h"
@@ -11,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <QFile>
 
 #include <sys/resource.h>
 
@@ -24,9 +34,20 @@ long MinorFaults() {
     return usage.ru_minflt;
 }
 
+// Write calls of the whole process (write, writev and their kin), as the
+// kernel counts them.
+long long WriteCalls() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("syscw:")) return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
 struct Window {
     long long frames = 0;
     long faults = 0;
+    long long writes = 0;
 };
 
 // Runs the program for a few seconds and measures the frames it presents and
@@ -49,10 +70,12 @@ Window Measure(bool study) {
         QTimer::singleShot(2000, &form, [&] {
             w.frames = -form.framesPresented();
             w.faults = -MinorFaults();
+            w.writes = -WriteCalls();
         });
         QTimer::singleShot(6000, &form, [&] {
             w.frames += form.framesPresented();
             w.faults += MinorFaults();
+            w.writes += WriteCalls();
             form.close();
         });
     });
@@ -65,14 +88,23 @@ class TestPageChurn : public QObject {
     Q_OBJECT
 
   private slots:
-    void fewPageFaultsAFrame_data() {
+    void costsAFrame_data() {
         QTest::addColumn<bool>("study");
-        QTest::newRow("the window alone") << false;
-        QTest::newRow("every vector, both traces, the analysis window") << true;
+        QTest::addColumn<double>("writesBar");
+        // The window alone: four writes a frame here (the picture's three
+        // requests and the labels' image in one, the posted repaint's wake);
+        // with a round trip or relayouts a frame it was seven. The analysis
+        // window writes on a clock of its own besides, so on a loaded machine
+        // that presents fewer frames its share of a frame grows: its bar only
+        // guards against writes on every frame of its own.
+        QTest::newRow("the window alone") << false << 5.0;
+        QTest::newRow("every vector, both traces, the analysis window") << true << 9.0;
     }
 
-    void fewPageFaultsAFrame() {
+    void costsAFrame() {
         QFETCH(bool, study);
+        QFETCH(double, writesBar);
+        QVERIFY(WriteCalls() >= 0);
         const Window w = Measure(study);
         // Four seconds at forty frames a second: the clock must have run, at
         // least at half speed on a loaded machine, for the count to mean much.
@@ -82,6 +114,11 @@ class TestPageChurn : public QObject {
         QVERIFY2(
             perFrame < 25,
             qPrintable(QStringLiteral("%1 page faults in %2 frames").arg(w.faults).arg(w.frames)));
+        qInfo("%lld write calls in %lld frames", w.writes, w.frames);
+        const double writesPerFrame = double(w.writes) / double(w.frames);
+        QVERIFY2(
+            writesPerFrame < writesBar,
+            qPrintable(QStringLiteral("%1 write calls in %2 frames").arg(w.writes).arg(w.frames)));
     }
 };
 
