@@ -91,7 +91,6 @@ AnalysisWindow::AnalysisWindow(const KinematicsRecorder& recorder,
 
     moment_ = new TickerLabel(this);
     moment_->setObjectName(QStringLiteral("Moment"));
-    moment_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     // What a screen reader announces: the plots and the table are painted, so
     // they carry their names and what they show.
