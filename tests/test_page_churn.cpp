@@ -10,7 +10,8 @@
 // the picture's requests, the labels' image and one posted repaint. A label
 // free to change size posted a relayout to its panel with every new text (a
 // wake of the loop each), and painting the labels through shared memory cost
-// a round trip to the server per frame: seven writes a frame in all.
+// a round trip to the server per frame: seven writes a frame in all. The
+// labels' pixels now go within the request, and the screen must show them.
 
 #include "app/program.h"
 #include "study/study_tools.h"
@@ -21,6 +22,10 @@
 #include <QTimer>
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
 
 #include <sys/resource.h>
 
@@ -119,6 +124,43 @@ class TestPageChurn : public QObject {
         QVERIFY2(
             writesPerFrame < writesBar,
             qPrintable(QStringLiteral("%1 write calls in %2 frames").arg(w.writes).arg(w.frames)));
+    }
+
+    // The labels' pixels reach the X server within the request: what the
+    // screen shows where each readout is must be what the label paints.
+    void screenShowsTheReadouts() {
+        static char name[] = "composite-motion";
+        char* argv[] = {name, nullptr};
+        const QTemporaryDir settings;
+        qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
+        QString platform;
+        QStringList shown, differing;
+        RunProgram(1, argv, [&](TForm1& form) {
+            // Paused, the readouts hold still while both pictures are taken.
+            QTimer::singleShot(1500, &form,
+                               [&] { QTest::mouseClick(form.Button1, Qt::LeftButton); });
+            QTimer::singleShot(2000, &form, [&] {
+                platform = QGuiApplication::platformName();
+                for (QLabel* l : {form.Label8, form.Label15, form.Label16, form.Label19}) {
+                    const QImage painted =
+                        l->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                    const QPoint at = l->mapToGlobal(QPoint(0, 0));
+                    const QImage screen =
+                        l->screen()
+                            ->grabWindow(0, at.x(), at.y(), l->width(), l->height())
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32);
+                    shown << l->text();
+                    if (screen != painted) differing << l->objectName();
+                }
+                form.close();
+            });
+        });
+        if (platform != QLatin1String("xcb")) QSKIP("reads the X server's screen");
+        QCOMPARE(shown.size(), 4);
+        // The clock ran before the pause: the time shown is not the first.
+        QVERIFY2(shown.front() != QLatin1String(" 0,00"), qPrintable(shown.join(' ')));
+        QVERIFY2(differing.isEmpty(), qPrintable(differing.join(' ') + ": " + shown.join(' ')));
     }
 };
 
