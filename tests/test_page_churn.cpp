@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -137,8 +138,13 @@ class TestPageChurn : public QObject {
         QStringList shown, differing;
         RunProgram(1, argv, [&](TForm1& form) {
             // Paused, the readouts hold still while both pictures are taken.
-            QTimer::singleShot(1500, &form,
-                               [&] { QTest::mouseClick(form.Button1, Qt::LeftButton); });
+            // Nothing may lie over them: a run before this one in the same
+            // process may have left the analysis window to be reopened.
+            QTimer::singleShot(1500, &form, [&] {
+                QTest::mouseClick(form.Button1, Qt::LeftButton);
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w != &form) w->hide();
+            });
             QTimer::singleShot(2000, &form, [&] {
                 platform = QGuiApplication::platformName();
                 for (QLabel* l : {form.Label8, form.Label15, form.Label16, form.Label19}) {
