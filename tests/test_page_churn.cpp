@@ -17,16 +17,16 @@
 #include "study/study_tools.h"
 #include "window/form1.h"
 
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
-#include <QApplication>
-#include <QFile>
-#include <QGuiApplication>
-#include <QLabel>
-#include <QPushButton>
-#include <QScreen>
+#include <functional>
 
 #include <sys/resource.h>
 
@@ -56,16 +56,22 @@ struct Window {
     long long writes = 0;
 };
 
-// Runs the program for a few seconds and measures the frames it presents and
-// the pages it faults between two moments after start-up has settled.
-Window Measure(bool study) {
+// Runs the program as main does, in a settings folder of its own: nothing
+// remembered comes in or goes out.
+void Run(const std::function<void(TForm1&)>& instrument) {
     static char name[] = "composite-motion";
     char* argv[] = {name, nullptr};
-    // A settings folder of its own: nothing remembered comes in or goes out.
     const QTemporaryDir settings;
     qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
+    RunProgram(1, argv, instrument);
+}
+
+// Runs the program for a few seconds and measures the frames it presents, the
+// pages it faults and the write calls it makes between two moments after
+// start-up has settled.
+Window Measure(bool study) {
     Window w;
-    RunProgram(1, argv, [&](TForm1& form) {
+    Run([&](TForm1& form) {
         if (study) {
             if (auto* tools = form.findChild<StudyTools*>()) {
                 for (int i = 0; i < StudyTools::OverlayCount; ++i)
@@ -130,13 +136,9 @@ class TestPageChurn : public QObject {
     // The labels' pixels reach the X server within the request: what the
     // screen shows where each readout is must be what the label paints.
     void screenShowsTheReadouts() {
-        static char name[] = "composite-motion";
-        char* argv[] = {name, nullptr};
-        const QTemporaryDir settings;
-        qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
         QString platform;
         QStringList shown, differing;
-        RunProgram(1, argv, [&](TForm1& form) {
+        Run([&](TForm1& form) {
             // Paused, the readouts hold still while both pictures are taken.
             // Nothing may lie over them: a run before this one in the same
             // process may have left the analysis window to be reopened.
@@ -146,7 +148,7 @@ class TestPageChurn : public QObject {
                     if (w != &form) w->hide();
             });
             QTimer::singleShot(2000, &form, [&] {
-                platform = QGuiApplication::platformName();
+                platform = QApplication::platformName();
                 for (QLabel* l : {form.Label8, form.Label15, form.Label16, form.Label19}) {
                     const QImage painted =
                         l->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -316,11 +316,10 @@ std::string TForm1::fieldText(Field field) const {
 }
 
 void TForm1::setCaption(QLabel* label, const std::string& text) {
-    const QString caption = QString::fromStdString(text);
-    if (auto* ticker = dynamic_cast<TickerLabel*>(label)) return ticker->showText(caption);
-    if (label->text() == caption) return;
-    label->setText(caption);
-    label->adjustSize();
+    // The layout makes every label that a tick rewrites a ticker label.
+    auto* ticker = dynamic_cast<TickerLabel*>(label);
+    Q_ASSERT(ticker);
+    ticker->showText(QString::fromStdString(text));
 }
 
 FrameInputs TForm1::currentFrameInputs() const {

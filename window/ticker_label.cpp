@@ -45,10 +45,8 @@ void TickerLabel::showText(const QString& t) {
 }
 
 void TickerLabel::fitToText() {
-    setMinimumSize(0, 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    adjustSize();
-    setFixedSize(size());
+    // What adjustSize would give a label of one unwrapped line.
+    setFixedSize(sizeHint());
     held_ = true;
 }
 
