@@ -21,7 +21,7 @@ usage() {
 }
 
 limit=(-runs=10000000)
-targets=(parse_number masked_cells variant_file)
+targets=(parse_number masked_cells variant_file formula)
 extra=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -46,7 +46,7 @@ trap 'rm -rf "$scratch"' EXIT
 # Long texts come from the splice in the input format, so raw inputs stay
 # short; a two-cell box needs no long scripts; a whole variant file with room
 # for long texts and deep nesting fits in 4 KiB.
-declare -A max_len=([parse_number]=512 [masked_cells]=64 [variant_file]=4096)
+declare -A max_len=([parse_number]=512 [masked_cells]=64 [variant_file]=4096 [formula]=512)
 declare -A pids=()
 # The targets run side by side, each on one core.
 for t in "${targets[@]}"; do
