@@ -446,8 +446,10 @@ Formula Formula::Parse(std::string_view text, std::string_view separator) {
 namespace {
 
 // The chain rule for f(u): f(u)' = f1 u', f(u)'' = f1 u'' + f2 u'^2, with f1
-// and f2 the first two derivatives of f at u.
+// and f2 the first two derivatives of f at u. A constant stays one even where
+// f has no finite derivative (sqrt(0) is 0, not 0 with NaN rates).
 Jet Chain(const Jet& u, long double f0, long double f1, long double f2) {
+    if (u.first == 0 && u.second == 0) return {f0, 0, 0};
     return {f0, f1 * u.first, f1 * u.second + f2 * u.first * u.first};
 }
 

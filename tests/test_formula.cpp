@@ -165,6 +165,9 @@ class TestFormula : public QObject {
         QTest::newRow("square at zero") << "t^2" << "." << 0.0 << 0.0 << 0.0 << 2.0;
         QTest::newRow("first power at zero") << "t^1" << "." << 0.0 << 0.0 << 1.0 << 0.0;
         QTest::newRow("zeroth power at zero") << "t^0" << "." << 0.0 << 1.0 << 0.0 << 0.0;
+        // A constant stays constant where the function has no finite
+        // derivative: sqrt'(0) is infinite, 0 times it is not a rate.
+        QTest::newRow("constant at a singular point") << "t+sqrt(0)" << "." << 1.0 << 1.0 << 1.0 << 0.0;
         // A negative base with an integer exponent stays real: (-t)^3 at 2.
         QTest::newRow("negative base") << "(-t)^3" << "." << 2.0 << -8.0 << -12.0 << -12.0;
         // Blanks anywhere between tokens, nested functions.
