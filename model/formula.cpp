@@ -132,7 +132,7 @@ struct Function {
     Op op;
 };
 constexpr Function kFunctions[] = {
-    {"sin", Op::Sin},   {"cos", Op::Cos}, {"tan", Op::Tan},   {"asin", Op::Asin},
+    {"sin", Op::Sin},   {"cos", Op::Cos},   {"tan", Op::Tan},   {"asin", Op::Asin},
     {"acos", Op::Acos}, {"atan", Op::Atan}, {"sqrt", Op::Sqrt}, {"exp", Op::Exp},
     {"ln", Op::Ln},     {"abs", Op::Abs},
 };
@@ -213,11 +213,9 @@ class FormulaReader {
             return;
         }
         const char c = text_[i];
-        const bool startsSeparator =
-            !separator_.empty() && text_.substr(i).starts_with(separator_);
-        if (IsDigit(c) ||
-            (startsSeparator && i + separator_.size() < text_.size() &&
-             IsDigit(text_[i + separator_.size()]))) {
+        const bool startsSeparator = !separator_.empty() && text_.substr(i).starts_with(separator_);
+        if (IsDigit(c) || (startsSeparator && i + separator_.size() < text_.size() &&
+                           IsDigit(text_[i + separator_.size()]))) {
             ReadNumber(t);
         } else if (IsLetter(c)) {
             t.kind = Kind::Word;
@@ -241,8 +239,8 @@ class FormulaReader {
             t.kind = Kind::Close;
         } else if ((c == '.' || c == ',') && !startsSeparator) {
             Fail(FormulaFault::WrongSeparator, Position(i), std::string(separator_),
-                 "дробная часть числа отделяется знаком «" + std::string(separator_) +
-                     "», а не «" + std::string(1, c) + "»");
+                 "дробная часть числа отделяется знаком «" + std::string(separator_) + "», а не «" +
+                     std::string(1, c) + "»");
         } else {
             std::size_t length = 0;
             const std::optional<std::uint32_t> code = Decode(text_, i, length);
@@ -483,8 +481,7 @@ Jet Power(const Jet& a, const Jet& b) {
     const long double ln = std::log(a.value);
     const long double g1 = b.first * ln + b.value * a.first / a.value;
     const long double g2 = b.second * ln + 2 * b.first * a.first / a.value +
-                           b.value * (a.second * a.value - a.first * a.first) /
-                               (a.value * a.value);
+                           b.value * (a.second * a.value - a.first * a.first) / (a.value * a.value);
     return {f, f * g1, f * (g2 + g1 * g1)};
 }
 

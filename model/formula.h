@@ -35,18 +35,18 @@ struct Jet {
 // What went wrong, for a face that words the report in its own language; the
 // Russian report is what().
 enum class FormulaFault {
-    Empty,            // nothing but blanks
-    TooLong,          // more characters than kFormulaMaxLength
-    TooDeep,          // nesting deeper than kFormulaMaxDepth
-    BadByte,          // a byte that is not UTF-8
-    BadCharacter,     // a character outside the grammar
-    UnknownName,      // a word that is neither t, pi nor a function
-    NumberOutOfRange, // a numeral beyond the long double range
-    WrongSeparator,   // "." or "," where the other is the decimal separator
-    OperandExpected,  // after an operator, "(" or at the start
-    OperatorExpected, // after a complete operand
+    Empty,                // nothing but blanks
+    TooLong,              // more characters than kFormulaMaxLength
+    TooDeep,              // nesting deeper than kFormulaMaxDepth
+    BadByte,              // a byte that is not UTF-8
+    BadCharacter,         // a character outside the grammar
+    UnknownName,          // a word that is neither t, pi nor a function
+    NumberOutOfRange,     // a numeral beyond the long double range
+    WrongSeparator,       // "." or "," where the other is the decimal separator
+    OperandExpected,      // after an operator, "(" or at the start
+    OperatorExpected,     // after a complete operand
     ParenthesisExpected,  // a function name not followed by "("
-    UnclosedParenthesis,  // the text ends or goes on without the ")"
+    UnclosedParenthesis,  // the text ends before the ")"
     UnmatchedParenthesis, // a ")" with no "(" before it
 };
 
@@ -100,9 +100,26 @@ class Formula {
     // Whether t occurs at all: a formula without it is a constant law.
     bool dependsOnTime() const { return dependsOnTime_; }
 
+    // The steps of the postfix program (named here for the reader's tables).
     enum class Op : unsigned char {
-        Number, Time, Add, Sub, Mul, Div, Pow, Neg,
-        Sin, Cos, Tan, Asin, Acos, Atan, Sqrt, Exp, Ln, Abs
+        Number,
+        Time,
+        Add,
+        Sub,
+        Mul,
+        Div,
+        Pow,
+        Neg,
+        Sin,
+        Cos,
+        Tan,
+        Asin,
+        Acos,
+        Atan,
+        Sqrt,
+        Exp,
+        Ln,
+        Abs
     };
 
   private:

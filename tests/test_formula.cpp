@@ -21,11 +21,12 @@ QString Show(L v) {
 bool Close(L got, L want, L tolerance) {
     if (std::isnan(want)) return std::isnan(got);
     if (std::isinf(want)) return got == want;
-    return std::fabs(got - want) <= tolerance * std::fmax(1, std::fmax(std::fabs(got), std::fabs(want)));
+    return std::fabs(got - want) <=
+           tolerance * std::fmax(1, std::fmax(std::fabs(got), std::fabs(want)));
 }
 
 #define CHECK_CLOSE(got, want, tolerance)                                                          \
-    QVERIFY2(Close((got), (want), (tolerance)),                                                     \
+    QVERIFY2(Close((got), (want), (tolerance)),                                                    \
              qPrintable(QString("%1 = %2, expected %3").arg(#got, Show(got), Show(want))))
 
 // Reads a formula that must read; any report fails the test with its text.
@@ -92,93 +93,120 @@ class TestFormula : public QObject {
         QTest::addColumn<double>("second");
         const L t = 0.3L;
         // Constants and the variable.
-        QTest::newRow("number") << "2.5" << "." << 0.3 << 2.5 << 0.0 << 0.0;
-        QTest::newRow("comma numeral") << "2,5*t" << "," << 0.3 << double(2.5L * t) << 2.5 << 0.0;
-        QTest::newRow("exponent numeral") << "1e-1*t" << "." << 0.3 << double(0.1L * t) << 0.1 << 0.0;
-        QTest::newRow("pi") << "pi*t" << "." << 0.3 << double(3.14159265358979323846L * t)
+        QTest::newRow("number") << "2.5"
+                                << "." << 0.3 << 2.5 << 0.0 << 0.0;
+        QTest::newRow("comma numeral") << "2,5*t"
+                                       << "," << 0.3 << double(2.5L * t) << 2.5 << 0.0;
+        QTest::newRow("exponent numeral") << "1e-1*t"
+                                          << "." << 0.3 << double(0.1L * t) << 0.1 << 0.0;
+        QTest::newRow("pi") << "pi*t"
+                            << "." << 0.3 << double(3.14159265358979323846L * t)
                             << double(3.14159265358979323846L) << 0.0;
         // (2t + 1)^2: 4t^2 + 4t + 1 -> 8t + 4 -> 8.
-        QTest::newRow("square of a sum") << "(2*t+1)^2" << "." << 0.3 << double(4 * t * t + 4 * t + 1)
-                                         << double(8 * t + 4) << 8.0;
+        QTest::newRow("square of a sum")
+            << "(2*t+1)^2"
+            << "." << 0.3 << double(4 * t * t + 4 * t + 1) << double(8 * t + 4) << 8.0;
         // Precedence: 1 + 2*t^2 - t/4 -> 4t - 1/4 -> 4.
-        QTest::newRow("precedence") << "1+2*t^2-t/4" << "." << 0.3
-                                    << double(1 + 2 * t * t - t / 4) << double(4 * t - 0.25L) << 4.0;
+        QTest::newRow("precedence")
+            << "1+2*t^2-t/4"
+            << "." << 0.3 << double(1 + 2 * t * t - t / 4) << double(4 * t - 0.25L) << 4.0;
         // Unary minus binds below the power: -t^2 = -(t^2).
-        QTest::newRow("minus below power") << "-t^2" << "." << 0.3 << double(-t * t) << double(-2 * t)
-                                           << -2.0;
+        QTest::newRow("minus below power")
+            << "-t^2"
+            << "." << 0.3 << double(-t * t) << double(-2 * t) << -2.0;
         // Right-associative power: 2^t^2 = 2^(t^2); d = 2^(t^2) ln2 2t,
         // d2 = 2^(t^2) ln2 (2 + 4 t^2 ln2).
         {
             const L f = std::pow(2.0L, t * t), ln2 = std::log(2.0L);
-            QTest::newRow("power of a power") << "2^t^2" << "." << 0.3 << double(f)
-                                              << double(f * ln2 * 2 * t)
+            QTest::newRow("power of a power") << "2^t^2"
+                                              << "." << 0.3 << double(f) << double(f * ln2 * 2 * t)
                                               << double(f * ln2 * (2 + 4 * t * t * ln2));
         }
         // A negative exponent after the caret: t^-1 -> -t^-2 -> 2t^-3.
-        QTest::newRow("negative exponent") << "t^-1" << "." << 0.3 << double(1 / t)
-                                           << double(-1 / (t * t)) << double(2 / (t * t * t));
+        QTest::newRow("negative exponent")
+            << "t^-1"
+            << "." << 0.3 << double(1 / t) << double(-1 / (t * t)) << double(2 / (t * t * t));
         // t^t: d = t^t (ln t + 1), d2 = t^t ((ln t + 1)^2 + 1/t).
         {
             const L f = std::pow(t, t), g = std::log(t) + 1;
-            QTest::newRow("varying exponent") << "t^t" << "." << 0.3 << double(f) << double(f * g)
-                                              << double(f * (g * g + 1 / t));
+            QTest::newRow("varying exponent")
+                << "t^t"
+                << "." << 0.3 << double(f) << double(f * g) << double(f * (g * g + 1 / t));
         }
         // Quotient: t/(1+t) = 1 - 1/(1+t) -> (1+t)^-2 -> -2 (1+t)^-3.
-        QTest::newRow("quotient") << "t/(1+t)" << "." << 0.3 << double(t / (1 + t))
+        QTest::newRow("quotient") << "t/(1+t)"
+                                  << "." << 0.3 << double(t / (1 + t))
                                   << double(1 / ((1 + t) * (1 + t)))
                                   << double(-2 / ((1 + t) * (1 + t) * (1 + t)));
         // The functions, each of 2t so that the chain rule shows.
         const L u = 2 * t;
-        QTest::newRow("sin") << "sin(2*t)" << "." << 0.3 << double(std::sin(u)) << double(2 * std::cos(u))
+        QTest::newRow("sin") << "sin(2*t)"
+                             << "." << 0.3 << double(std::sin(u)) << double(2 * std::cos(u))
                              << double(-4 * std::sin(u));
-        QTest::newRow("cos") << "cos(2*t)" << "." << 0.3 << double(std::cos(u)) << double(-2 * std::sin(u))
+        QTest::newRow("cos") << "cos(2*t)"
+                             << "." << 0.3 << double(std::cos(u)) << double(-2 * std::sin(u))
                              << double(-4 * std::cos(u));
         {
             const L c = std::cos(u);
             // tan' = sec^2, tan'' = 2 sec^2 tan.
-            QTest::newRow("tan") << "tan(2*t)" << "." << 0.3 << double(std::tan(u)) << double(2 / (c * c))
+            QTest::newRow("tan") << "tan(2*t)"
+                                 << "." << 0.3 << double(std::tan(u)) << double(2 / (c * c))
                                  << double(8 * std::tan(u) / (c * c));
         }
         // asin' = (1-u^2)^-1/2, asin'' = u (1-u^2)^-3/2.
-        QTest::newRow("asin") << "asin(2*t)" << "." << 0.3 << double(std::asin(u))
+        QTest::newRow("asin") << "asin(2*t)"
+                              << "." << 0.3 << double(std::asin(u))
                               << double(2 / std::sqrt(1 - u * u))
                               << double(4 * u / std::pow(1 - u * u, 1.5L));
-        QTest::newRow("acos") << "acos(2*t)" << "." << 0.3 << double(std::acos(u))
+        QTest::newRow("acos") << "acos(2*t)"
+                              << "." << 0.3 << double(std::acos(u))
                               << double(-2 / std::sqrt(1 - u * u))
                               << double(-4 * u / std::pow(1 - u * u, 1.5L));
         // atan' = 1/(1+u^2), atan'' = -2u/(1+u^2)^2.
-        QTest::newRow("atan") << "atan(2*t)" << "." << 0.3 << double(std::atan(u))
-                              << double(2 / (1 + u * u))
+        QTest::newRow("atan") << "atan(2*t)"
+                              << "." << 0.3 << double(std::atan(u)) << double(2 / (1 + u * u))
                               << double(-8 * u / ((1 + u * u) * (1 + u * u)));
         // sqrt' = 1/(2 sqrt u), sqrt'' = -1/(4 u^3/2).
-        QTest::newRow("sqrt") << "sqrt(2*t)" << "." << 0.3 << double(std::sqrt(u))
-                              << double(1 / std::sqrt(u)) << double(-1 / std::pow(u, 1.5L));
-        QTest::newRow("exp") << "exp(2*t)" << "." << 0.3 << double(std::exp(u)) << double(2 * std::exp(u))
+        QTest::newRow("sqrt") << "sqrt(2*t)"
+                              << "." << 0.3 << double(std::sqrt(u)) << double(1 / std::sqrt(u))
+                              << double(-1 / std::pow(u, 1.5L));
+        QTest::newRow("exp") << "exp(2*t)"
+                             << "." << 0.3 << double(std::exp(u)) << double(2 * std::exp(u))
                              << double(4 * std::exp(u));
-        QTest::newRow("ln") << "ln(2*t)" << "." << 0.3 << double(std::log(u)) << double(1 / t)
+        QTest::newRow("ln") << "ln(2*t)"
+                            << "." << 0.3 << double(std::log(u)) << double(1 / t)
                             << double(-1 / (t * t));
-        QTest::newRow("abs of a negative") << "abs(1-2*t^2)" << "." << 0.9 << double(2 * 0.81L - 1)
-                                           << double(4 * 0.9L) << 4.0;
+        QTest::newRow("abs of a negative")
+            << "abs(1-2*t^2)"
+            << "." << 0.9 << double(2 * 0.81L - 1) << double(4 * 0.9L) << 4.0;
         // |t^2| at 0 touches zero without crossing: smooth, second derivative 2.
-        QTest::newRow("abs touching zero") << "abs(t^2)" << "." << 0.0 << 0.0 << 0.0 << 2.0;
+        QTest::newRow("abs touching zero") << "abs(t^2)"
+                                           << "." << 0.0 << 0.0 << 0.0 << 2.0;
         // The constant-exponent powers keep their derivatives at a zero base.
-        QTest::newRow("square at zero") << "t^2" << "." << 0.0 << 0.0 << 0.0 << 2.0;
-        QTest::newRow("first power at zero") << "t^1" << "." << 0.0 << 0.0 << 1.0 << 0.0;
-        QTest::newRow("zeroth power at zero") << "t^0" << "." << 0.0 << 1.0 << 0.0 << 0.0;
+        QTest::newRow("square at zero") << "t^2"
+                                        << "." << 0.0 << 0.0 << 0.0 << 2.0;
+        QTest::newRow("first power at zero") << "t^1"
+                                             << "." << 0.0 << 0.0 << 1.0 << 0.0;
+        QTest::newRow("zeroth power at zero") << "t^0"
+                                              << "." << 0.0 << 1.0 << 0.0 << 0.0;
         // A constant stays constant where the function has no finite
         // derivative: sqrt'(0) is infinite, 0 times it is not a rate.
-        QTest::newRow("constant at a singular point") << "t+sqrt(0)" << "." << 1.0 << 1.0 << 1.0 << 0.0;
+        QTest::newRow("constant at a singular point") << "t+sqrt(0)"
+                                                      << "." << 1.0 << 1.0 << 1.0 << 0.0;
         // A negative base with an integer exponent stays real: (-t)^3 at 2.
-        QTest::newRow("negative base") << "(-t)^3" << "." << 2.0 << -8.0 << -12.0 << -12.0;
+        QTest::newRow("negative base") << "(-t)^3"
+                                       << "." << 2.0 << -8.0 << -12.0 << -12.0;
         // Blanks anywhere between tokens, nested functions.
-        QTest::newRow("blanks and nesting") << "  sin ( cos ( t ) )  " << "." << 0.3
-                                            << double(std::sin(std::cos(t)))
-                                            << double(-std::cos(std::cos(t)) * std::sin(t))
-                                            << double(-std::sin(std::cos(t)) * std::sin(t) * std::sin(t) -
-                                                      std::cos(std::cos(t)) * std::cos(t));
+        QTest::newRow("blanks and nesting")
+            << "  sin ( cos ( t ) )  "
+            << "." << 0.3 << double(std::sin(std::cos(t)))
+            << double(-std::cos(std::cos(t)) * std::sin(t))
+            << double(-std::sin(std::cos(t)) * std::sin(t) * std::sin(t) -
+                      std::cos(std::cos(t)) * std::cos(t));
         // A two-byte separator, as some locales have.
-        QTest::newRow("two-byte separator") << "0\u066B5*t^2" << "\u066B" << 0.3 << double(0.5L * t * t)
-                                            << double(t) << 1.0;
+        QTest::newRow("two-byte separator")
+            << "0\u066B5*t^2"
+            << "\u066B" << 0.3 << double(0.5L * t * t) << double(t) << 1.0;
     }
     void derivativesByHand() {
         QFETCH(QString, text);
@@ -219,14 +247,9 @@ class TestFormula : public QObject {
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("t");
         const char* formulas[] = {
-            "0.4*sin(1.7*t+0.3)-0.1*t^3",
-            "exp(-t/2)*cos(3*t)",
-            "sqrt(1+t^2)/(2+sin(t))",
-            "ln(1+t^2)*atan(t/3)",
-            "(1+t)^(1+t/4)",
-            "tan(t/3)-asin(t/5)+acos(t/7)",
-            "abs(sin(t)-2)^1.5",
-            "-(-t)^2*-2/(3-t)",
+            "0.4*sin(1.7*t+0.3)-0.1*t^3", "exp(-t/2)*cos(3*t)", "sqrt(1+t^2)/(2+sin(t))",
+            "ln(1+t^2)*atan(t/3)",        "(1+t)^(1+t/4)",      "tan(t/3)-asin(t/5)+acos(t/7)",
+            "abs(sin(t)-2)^1.5",          "-(-t)^2*-2/(3-t)",
         };
         const double moments[] = {0.1, 0.75, 1.6, 2.3};
         for (const char* f : formulas)
@@ -263,66 +286,95 @@ class TestFormula : public QObject {
         QTest::addColumn<FormulaFault>("fault");
         const QString p = QStringLiteral("Закон относительного движения: ");
         QTest::newRow("function without parenthesis")
-            << "sin t" << "," << p + "после «sin» ожидается «(», позиция 5" << 5
+            << "sin t"
+            << "," << p + "после «sin» ожидается «(», позиция 5" << 5
             << FormulaFault::ParenthesisExpected;
         QTest::newRow("function glued to its argument")
-            << "sint" << "," << p + "неизвестное имя «sint» (допустимы t, pi, sin, cos, tan, asin, acos, atan, sqrt, exp, ln, abs), позиция 1"
+            << "sint"
+            << ","
+            << p + "неизвестное имя «sint» (допустимы t, pi, sin, cos, tan, asin, acos, atan, "
+                   "sqrt, exp, ln, abs), позиция 1"
             << 1 << FormulaFault::UnknownName;
-        QTest::newRow("empty") << "" << "," << p + "пустая формула, ожидается выражение от t, позиция 1"
+        QTest::newRow("empty") << ""
+                               << "," << p + "пустая формула, ожидается выражение от t, позиция 1"
                                << 1 << FormulaFault::Empty;
-        QTest::newRow("blanks only") << "   " << "," << p + "пустая формула, ожидается выражение от t, позиция 1"
-                                     << 1 << FormulaFault::Empty;
+        QTest::newRow("blanks only")
+            << "   "
+            << "," << p + "пустая формула, ожидается выражение от t, позиция 1" << 1
+            << FormulaFault::Empty;
         QTest::newRow("dangling operator")
-            << "t+" << "," << p + "после «+» ожидается число, t, pi, функция или «(», позиция 3" << 3
+            << "t+"
+            << "," << p + "после «+» ожидается число, t, pi, функция или «(», позиция 3" << 3
             << FormulaFault::OperandExpected;
         QTest::newRow("two operators")
-            << "2*/t" << "," << p + "после «*» ожидается число, t, pi, функция или «(», позиция 3" << 3
+            << "2*/t"
+            << "," << p + "после «*» ожидается число, t, pi, функция или «(», позиция 3" << 3
             << FormulaFault::OperandExpected;
         QTest::newRow("starts with an operator")
-            << "*t" << "," << p + "в начале ожидается число, t, pi, функция или «(», позиция 1" << 1
+            << "*t"
+            << "," << p + "в начале ожидается число, t, pi, функция или «(», позиция 1" << 1
             << FormulaFault::OperandExpected;
         QTest::newRow("empty parentheses")
-            << "()" << "," << p + "после «(» ожидается число, t, pi, функция или «(», позиция 2" << 2
+            << "()"
+            << "," << p + "после «(» ожидается число, t, pi, функция или «(», позиция 2" << 2
             << FormulaFault::OperandExpected;
         QTest::newRow("implicit product")
-            << "2t" << "," << p + "после «2» ожидается знак действия (+, -, *, /, ^) или конец формулы, позиция 2"
+            << "2t"
+            << ","
+            << p + "после «2» ожидается знак действия (+, -, *, /, ^) или конец формулы, позиция 2"
             << 2 << FormulaFault::OperatorExpected;
         QTest::newRow("implicit product inside")
-            << "(2,5 t)" << "," << p + "после «2,5» ожидается знак действия (+, -, *, /, ^) или «)», позиция 6"
+            << "(2,5 t)"
+            << "," << p + "после «2,5» ожидается знак действия (+, -, *, /, ^) или «)», позиция 6"
             << 6 << FormulaFault::OperatorExpected;
-        QTest::newRow("unclosed")
-            << "sin(t" << "," << p + "не закрыта скобка «(» из позиции 4, позиция 6" << 6
-            << FormulaFault::UnclosedParenthesis;
+        QTest::newRow("unclosed") << "sin(t"
+                                  << "," << p + "не закрыта скобка «(» из позиции 4, позиция 6" << 6
+                                  << FormulaFault::UnclosedParenthesis;
         QTest::newRow("unmatched")
-            << "t)" << "," << p + "лишняя скобка «)», позиция 2" << 2 << FormulaFault::UnmatchedParenthesis;
+            << "t)"
+            << "," << p + "лишняя скобка «)», позиция 2" << 2 << FormulaFault::UnmatchedParenthesis;
         QTest::newRow("point under a comma locale")
-            << "2.5*t" << "," << p + "дробная часть числа отделяется знаком «,», а не «.», позиция 2" << 2
+            << "2.5*t"
+            << "," << p + "дробная часть числа отделяется знаком «,», а не «.», позиция 2" << 2
             << FormulaFault::WrongSeparator;
         QTest::newRow("comma under a point locale")
-            << "2,5*t" << "." << p + "дробная часть числа отделяется знаком «.», а не «,», позиция 2" << 2
+            << "2,5*t"
+            << "." << p + "дробная часть числа отделяется знаком «.», а не «,», позиция 2" << 2
             << FormulaFault::WrongSeparator;
         QTest::newRow("number out of range")
-            << "1e5000*t" << "," << p + "число «1e5000» вне допустимого диапазона, позиция 1" << 1
+            << "1e5000*t"
+            << "," << p + "число «1e5000» вне допустимого диапазона, позиция 1" << 1
             << FormulaFault::NumberOutOfRange;
-        QTest::newRow("unknown name")
-            << "x+1" << "," << p + "неизвестное имя «x» (допустимы t, pi, sin, cos, tan, asin, acos, atan, sqrt, exp, ln, abs), позиция 1"
-            << 1 << FormulaFault::UnknownName;
+        QTest::newRow("unknown name") << "x+1"
+                                      << ","
+                                      << p + "неизвестное имя «x» (допустимы t, pi, sin, cos, tan, "
+                                             "asin, acos, atan, sqrt, exp, ln, abs), позиция 1"
+                                      << 1 << FormulaFault::UnknownName;
         // A Cyrillic т looks like a Latin t: the code tells them apart.
-        QTest::newRow("cyrillic te")
-            << "2*т" << "," << p + "недопустимый знак «т (U+0442)», позиция 3" << 3 << FormulaFault::BadCharacter;
-        QTest::newRow("other character") << "t#2" << "," << p + "недопустимый знак «#», позиция 2" << 2
-                                         << FormulaFault::BadCharacter;
-        QTest::newRow("tab") << "t\t+1" << "," << p + "недопустимый знак «␉», позиция 2" << 2
+        QTest::newRow("cyrillic te") << "2*т"
+                                     << "," << p + "недопустимый знак «т (U+0442)», позиция 3" << 3
+                                     << FormulaFault::BadCharacter;
+        QTest::newRow("other character")
+            << "t#2"
+            << "," << p + "недопустимый знак «#», позиция 2" << 2 << FormulaFault::BadCharacter;
+        QTest::newRow("tab") << "t\t+1"
+                             << "," << p + "недопустимый знак «␉», позиция 2" << 2
                              << FormulaFault::BadCharacter;
-        QTest::newRow("no-break space")
-            << "2*\u00A0t" << "," << p + "недопустимый знак «U+00A0», позиция 3" << 3 << FormulaFault::BadCharacter;
+        QTest::newRow("no-break space") << "2*\u00A0t"
+                                        << "," << p + "недопустимый знак «U+00A0», позиция 3" << 3
+                                        << FormulaFault::BadCharacter;
         QTest::newRow("right-to-left override")
-            << "t\u202E+1" << "," << p + "недопустимый знак «U+202E», позиция 2" << 2 << FormulaFault::BadCharacter;
-        QTest::newRow("byte-order mark")
-            << "2*\uFEFFt" << "," << p + "недопустимый знак «U+FEFF», позиция 3" << 3 << FormulaFault::BadCharacter;
+            << "t\u202E+1"
+            << "," << p + "недопустимый знак «U+202E», позиция 2" << 2
+            << FormulaFault::BadCharacter;
+        QTest::newRow("byte-order mark") << "2*\uFEFFt"
+                                         << "," << p + "недопустимый знак «U+FEFF», позиция 3" << 3
+                                         << FormulaFault::BadCharacter;
         QTest::newRow("long operand shortened")
-            << "123456789012345678901234567890 t" << ","
-            << p + "после «12345678901234567890…» ожидается знак действия (+, -, *, /, ^) или конец формулы, позиция 32"
+            << "123456789012345678901234567890 t"
+            << ","
+            << p + "после «12345678901234567890…» ожидается знак действия (+, -, *, /, ^) или "
+                   "конец формулы, позиция 32"
             << 32 << FormulaFault::OperatorExpected;
     }
     void badFormulas() {
@@ -356,29 +408,36 @@ class TestFormula : public QObject {
                 s += close;
             return s;
         };
-        QTest::newRow("a million parentheses") << QByteArray(1000000, '(') << FormulaFault::TooLong
-                                               << 1001 << "длиннее 1000 знаков";
-        QTest::newRow("a huge sum") << QByteArray("t+").repeated(500000) + "t" << FormulaFault::TooLong
-                                    << 1001 << "длиннее 1000 знаков";
+        QTest::newRow("a million parentheses")
+            << QByteArray(1000000, '(') << FormulaFault::TooLong << 1001 << "длиннее 1000 знаков";
+        QTest::newRow("a huge sum") << QByteArray("t+").repeated(500000) + "t"
+                                    << FormulaFault::TooLong << 1001 << "длиннее 1000 знаков";
         // Within the length, past the depth: the 65th level is refused.
-        QTest::newRow("65 parentheses") << nest("(", 65, "t", ")") << FormulaFault::TooDeep << 65
-                                        << "глубже 64 уровней";
-        QTest::newRow("65 functions") << nest("sin(", 65, "t", ")") << FormulaFault::TooDeep << 260
-                                      << "глубже 64 уровней";
+        QTest::newRow("65 parentheses")
+            << nest("(", 65, "t", ")") << FormulaFault::TooDeep << 65 << "глубже 64 уровней";
+        QTest::newRow("65 functions")
+            << nest("sin(", 65, "t", ")") << FormulaFault::TooDeep << 260 << "глубже 64 уровней";
         QTest::newRow("65 signs") << QByteArray(65, '-') + "t" << FormulaFault::TooDeep << 65
                                   << "глубже 64 уровней";
-        QTest::newRow("65 powers") << QByteArray("t^").repeated(65) + "t" << FormulaFault::TooDeep << 130
-                                   << "глубже 64 уровней";
-        QTest::newRow("NUL") << QByteArray("t+\0" "1", 4) << FormulaFault::BadCharacter << 3 << "«␀»";
-        QTest::newRow("left-to-right mark") << QByteArray("t\xE2\x80\x8E") << FormulaFault::BadCharacter << 2
-                                            << "«U+200E»";
+        QTest::newRow("65 powers") << QByteArray("t^").repeated(65) + "t" << FormulaFault::TooDeep
+                                   << 130 << "глубже 64 уровней";
+        QTest::newRow("NUL") << QByteArray("t+\0"
+                                           "1",
+                                           4)
+                             << FormulaFault::BadCharacter << 3 << "«␀»";
+        QTest::newRow("left-to-right mark")
+            << QByteArray("t\xE2\x80\x8E") << FormulaFault::BadCharacter << 2 << "«U+200E»";
         QTest::newRow("isolate") << QByteArray("\xE2\x81\xA7t") << FormulaFault::BadCharacter << 1
                                  << "«U+2067»";
-        QTest::newRow("not UTF-8") << QByteArray("t+\xFF") << FormulaFault::BadByte << 3 << "байт 0xFF";
-        QTest::newRow("overlong slash") << QByteArray("t\xC0\xAF" "2") << FormulaFault::BadByte << 2
-                                        << "байт 0xC0";
-        QTest::newRow("cut sequence") << QByteArray("t*\xD1") << FormulaFault::BadByte << 3 << "байт 0xD1";
-        QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << FormulaFault::BadByte << 1 << "байт 0xED";
+        QTest::newRow("not UTF-8")
+            << QByteArray("t+\xFF") << FormulaFault::BadByte << 3 << "байт 0xFF";
+        QTest::newRow("overlong slash") << QByteArray("t\xC0\xAF"
+                                                      "2")
+                                        << FormulaFault::BadByte << 2 << "байт 0xC0";
+        QTest::newRow("cut sequence")
+            << QByteArray("t*\xD1") << FormulaFault::BadByte << 3 << "байт 0xD1";
+        QTest::newRow("surrogate")
+            << QByteArray("\xED\xA0\x80") << FormulaFault::BadByte << 1 << "байт 0xED";
         QTest::newRow("DEL") << QByteArray("t\x7F") << FormulaFault::BadCharacter << 2 << "«␡»";
     }
     void hostileInputs() {

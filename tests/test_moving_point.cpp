@@ -62,8 +62,9 @@ bool Same(const Vec3d& a, const Vec3d& b) {
 }
 
 #define CHECK_SAME(actual, expected)                                                               \
-    QVERIFY2(Same((actual), (expected)),                                                           \
-             qPrintable(QString("%1 = %2, expected %3").arg(#actual, Show(actual), Show(expected))))
+    QVERIFY2(                                                                                      \
+        Same((actual), (expected)),                                                                \
+        qPrintable(QString("%1 = %2, expected %3").arg(#actual, Show(actual), Show(expected))))
 
 bool Near(const Vec3d& a, const Vec3d& b, L tolerance) {
     return std::fabs(L(a.x) - b.x) <= tolerance && std::fabs(L(a.y) - b.y) <= tolerance &&
@@ -201,8 +202,8 @@ class TestMovingPoint : public QObject {
             const Variant v = RandomVariant(g);
             for (int j = 0; j < 5; ++j) {
                 const float t = float(8 * g.generateDouble());
-                QTest::addRow("random %d %s t=%.9g", i, v.path == RelativePath::Rim ? "rim" : "radius",
-                              double(t))
+                QTest::addRow("random %d %s t=%.9g", i,
+                              v.path == RelativePath::Rim ? "rim" : "radius", double(t))
                     << v << t;
             }
         }
@@ -236,7 +237,9 @@ class TestMovingPoint : public QObject {
         // The differences near t = 0 reach into negative time, where the
         // laws are just as smooth.
         const auto velocityTolerance = [&](L m) { return 2 * (m * hv * hv / 6 + e / hv); };
-        const auto accelerationTolerance = [&](L m) { return 2 * (m * ha * ha / 12 + 4 * e / (ha * ha)); };
+        const auto accelerationTolerance = [&](L m) {
+            return 2 * (m * ha * ha / 12 + 4 * e / (ha * ha));
+        };
 
         const MovingPointSample vp = at(t + hv), vm = at(t - hv);
         const MovingPointSample ap = at(t + ha), am = at(t - ha);
@@ -262,8 +265,9 @@ class TestMovingPoint : public QObject {
         // pivot; along the radius that distance is |r(t)|.
         const L distance = Norm(mid.fromPivot);
         const L want = variant.path == RelativePath::Rim ? R : std::fabs(law.Evaluate(t).value);
-        QVERIFY2(std::fabs(distance - want) <= 1e-14L * (1 + want),
-                 qPrintable(QString("|rho| = %1, expected %2").arg(double(distance)).arg(double(want))));
+        QVERIFY2(
+            std::fabs(distance - want) <= 1e-14L * (1 + want),
+            qPrintable(QString("|rho| = %1, expected %2").arg(double(distance)).arg(double(want))));
     }
 
     // A law that keeps the point where the fields put it gives the fixed
@@ -274,7 +278,8 @@ class TestMovingPoint : public QObject {
         QTest::addColumn<float>("t");
         const float moments[] = {0.0f, 0.025f, 1.3f, 3.75f};
         for (const float t : moments) {
-            QTest::addRow("defaults t=%g", t) << Make(4, 2, 1, 5, 2) << Point(0, 0.2L, 0, 1, 1) << t;
+            QTest::addRow("defaults t=%g", t)
+                << Make(4, 2, 1, 5, 2) << Point(0, 0.2L, 0, 1, 1) << t;
             QTest::addRow("negative coefficients t=%g", t)
                 << Make(-1.5, 0.7, -2, -3, 0.4) << Point(0.3L, -1.1L, 0.4L, 0.25L, -0.6L) << t;
         }
@@ -303,7 +308,8 @@ class TestMovingPoint : public QObject {
 
         // r(t) = |rho0|: the same to rounding (r/|rho0| need not be 1 exactly).
         const L R = Radius(p);
-        const MovingPointSample radius = EvaluateMovingPoint(t, c, p, RelativePath::Radius, Jet{R, 0, 0});
+        const MovingPointSample radius =
+            EvaluateMovingPoint(t, c, p, RelativePath::Radius, Jet{R, 0, 0});
         const L scale = 1 + Norm(fixed.absoluteAcceleration) + Norm(fixed.position);
         CHECK_NEAR(radius.position, fixed.position, 1e-15L * scale);
         CHECK_NEAR(radius.absoluteVelocity, fixed.absoluteVelocity, 1e-15L * scale);
@@ -334,10 +340,16 @@ class TestMovingPoint : public QObject {
         //   pivot), vr = 0.5 outwards, ac = 2 (pi/2) 0.5 = pi/2 across.
         //   v = sqrt(0.5^2 + (3pi/4)^2); a = sqrt((3pi^2/8)^2 + (pi/2)^2).
         QTest::newRow("uniform turn, uniform radial travel")
-            << Make(1, 1, 1, 4, 0) << Point(0, 1, 0, 0, 0) << RelativePath::Radius << "1+0.5*t" << 1.0f
+            << Make(1, 1, 1, 4, 0) << Point(0, 1, 0, 0, 0) << RelativePath::Radius << "1+0.5*t"
+            << 1.0f
             << QList<double>{std::sqrt(0.25 + 9 * pi * pi / 16),
-                             std::sqrt(9 * pi * pi * pi * pi / 64 + pi * pi / 4), 3 * pi / 4,
-                             3 * pi * pi / 8, 0.5, 0, 0, pi / 2};
+                             std::sqrt(9 * pi * pi * pi * pi / 64 + pi * pi / 4),
+                             3 * pi / 4,
+                             3 * pi * pi / 8,
+                             0.5,
+                             0,
+                             0,
+                             pi / 2};
 
         // On the rim of radius R = 2, s = t/2 (counterclockwise, s' = 0.5), at
         // t = 1 against the turn omega = -pi/2:
@@ -347,8 +359,9 @@ class TestMovingPoint : public QObject {
         //   pi - 0.5 and a = 2 (pi/2 - 0.25)^2, all towards the pivot.
         QTest::newRow("uniform turn, uniform travel on the rim")
             << Make(1, 1, 1, 4, 0) << Point(0, 2, 0, 0, 0) << RelativePath::Rim << "0.5*t" << 1.0f
-            << QList<double>{pi - 0.5, 2 * (pi / 2 - 0.25) * (pi / 2 - 0.25), pi, pi * pi / 2, 0.5, 0,
-                             0.125, pi / 2};
+            << QList<double>{
+                   pi - 0.5, 2 * (pi / 2 - 0.25) * (pi / 2 - 0.25), pi, pi * pi / 2, 0.5, 0, 0.125,
+                   pi / 2};
 
         // The same disk on R = 1 with s' = pi/2 exactly against the turn: the
         // point stands still in space. ae = pi^2/4 and ar^n = (pi/2)^2/1 =
@@ -371,8 +384,8 @@ class TestMovingPoint : public QObject {
         // r'' = -2. ae = |eps| r = 1 across the radius, ar = 2 along it, no
         // Coriolis: v = 1, a = sqrt(1 + 4).
         QTest::newRow("disk at rest, accelerating")
-            << Make(0.5, 1, 1, 2 * pi, 1) << Point(0, 0.6L, 0, 0.8L, 0) << RelativePath::Radius << "2-t^2"
-            << 0.0f << QList<double>{1, std::sqrt(5.0), 1, 1, 0, 2, 0, 0};
+            << Make(0.5, 1, 1, 2 * pi, 1) << Point(0, 0.6L, 0, 0.8L, 0) << RelativePath::Radius
+            << "2-t^2" << 0.0f << QList<double>{1, std::sqrt(5.0), 1, 1, 0, 2, 0, 0};
     }
     void handSolved() {
         QFETCH(Coefficients, c);
@@ -382,14 +395,10 @@ class TestMovingPoint : public QObject {
         QFETCH(float, t);
         QFETCH(QList<double>, moduli);
         const MovingPointSample k = EvaluateMovingPoint(t, c, p, path, Law(law));
-        const L got[] = {Norm(k.absoluteVelocity),
-                         Norm(k.absoluteAcceleration),
-                         Norm(k.transportVelocity),
-                         Norm(k.transportAcceleration),
-                         Norm(k.relativeVelocity),
-                         Norm(k.relativeTangentialAcceleration),
-                         Norm(k.relativeNormalAcceleration),
-                         Norm(k.coriolisAcceleration)};
+        const L got[] = {Norm(k.absoluteVelocity),           Norm(k.absoluteAcceleration),
+                         Norm(k.transportVelocity),          Norm(k.transportAcceleration),
+                         Norm(k.relativeVelocity),           Norm(k.relativeTangentialAcceleration),
+                         Norm(k.relativeNormalAcceleration), Norm(k.coriolisAcceleration)};
         const char* names[] = {"|v|", "|a|", "|ve|", "|ae|", "|vr|", "|ar^t|", "|ar^n|", "|ac|"};
         for (int i = 0; i < 8; ++i)
             QVERIFY2(std::fabs(got[i] - moduli[i]) <= 1e-12L * (1 + moduli[i]),

@@ -34,11 +34,14 @@ constexpr std::string_view kSeparators[] = {",", ".", "\xD9\xAB", ","};
 constexpr std::string_view kPrefix = "Закон относительного движения: ";
 
 // Code points of a valid UTF-8 text, or false.
-template <class Each>
-bool ForEachCharacter(std::string_view s, Each each) {
+template <class Each> bool ForEachCharacter(std::string_view s, Each each) {
     for (std::size_t i = 0; i < s.size();) {
         const auto b0 = static_cast<unsigned char>(s[i]);
-        std::size_t n = b0 < 0x80 ? 1 : (b0 >> 5) == 6 ? 2 : (b0 >> 4) == 14 ? 3 : (b0 >> 3) == 30 ? 4 : 0;
+        std::size_t n = b0 < 0x80         ? 1
+                        : (b0 >> 5) == 6  ? 2
+                        : (b0 >> 4) == 14 ? 3
+                        : (b0 >> 3) == 30 ? 4
+                                          : 0;
         if (n == 0 || i + n > s.size()) return false;
         std::uint32_t c = n == 1 ? b0 : b0 & (0xFF >> (n + 1));
         for (std::size_t k = 1; k < n; ++k) {
@@ -71,7 +74,8 @@ bool Identical(long double a, long double b) {
 }
 
 bool Identical(const cm::Jet& a, const cm::Jet& b) {
-    return Identical(a.value, b.value) && Identical(a.first, b.first) && Identical(a.second, b.second);
+    return Identical(a.value, b.value) && Identical(a.first, b.first) &&
+           Identical(a.second, b.second);
 }
 
 constexpr long double kMoments[] = {0, 0.5L, 1.7L, -1.25L, 40};
@@ -94,7 +98,8 @@ Outcome Read(const std::string& text, std::string_view separator) {
         CM_CHECK(message.starts_with(kPrefix), context() + ": message '" + Escaped(message) + "'");
         const std::string tail = ", позиция " + std::to_string(e.position());
         CM_CHECK(message.ends_with(tail), context() + ": message '" + Escaped(message) + "'");
-        CM_CHECK(message.size() < 600, context() + ": a long message, " + std::to_string(message.size()));
+        CM_CHECK(message.size() < 600,
+                 context() + ": a long message, " + std::to_string(message.size()));
         const std::size_t limit = Characters(text) + 1;
         CM_CHECK(e.position() >= 1 &&
                      (e.position() <= limit || (e.fault() == cm::FormulaFault::TooLong &&
@@ -118,7 +123,8 @@ void Check(const std::string& text, std::string_view separator) {
     const Outcome blanks = Read(" " + text + " ", separator);
     const Outcome negated = Read("-(" + text + ")", separator);
     const auto mayFail = [&](const Outcome& o) {
-        return o.read || o.fault == cm::FormulaFault::TooDeep || o.fault == cm::FormulaFault::TooLong;
+        return o.read || o.fault == cm::FormulaFault::TooDeep ||
+               o.fault == cm::FormulaFault::TooLong;
     };
     CM_CHECK(mayFail(wrapped) && mayFail(blanks) && mayFail(negated),
              context() + ": reads alone, yet not when wrapped");
@@ -128,8 +134,10 @@ void Check(const std::string& text, std::string_view separator) {
     const cm::Jet first = plain.formula.Evaluate(kMoments[0]);
     for (const long double t : kMoments) {
         const cm::Jet j = plain.formula.Evaluate(t);
-        if (wrapped.read) CM_CHECK(Identical(j, wrapped.formula.Evaluate(t)), context() + ": differs in ()");
-        if (blanks.read) CM_CHECK(Identical(j, blanks.formula.Evaluate(t)), context() + ": differs with blanks");
+        if (wrapped.read)
+            CM_CHECK(Identical(j, wrapped.formula.Evaluate(t)), context() + ": differs in ()");
+        if (blanks.read)
+            CM_CHECK(Identical(j, blanks.formula.Evaluate(t)), context() + ": differs with blanks");
         if (negated.read) {
             const cm::Jet n = negated.formula.Evaluate(t);
             CM_CHECK(Identical(-j.value, n.value) && Identical(-j.first, n.first) &&
