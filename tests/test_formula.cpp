@@ -29,12 +29,17 @@ bool Close(L got, L want, L tolerance) {
     QVERIFY2(Close((got), (want), (tolerance)),                                                    \
              qPrintable(QString("%1 = %2, expected %3").arg(#got, Show(got), Show(want))))
 
-// Reads a formula that must read; any report fails the test with its text.
+// Reads a formula that must read; a report fails the test with its text, and
+// the formula given instead is NaN everywhere, so no later check passes on it.
 Formula Read(const std::string& text, const std::string& separator) {
     try {
         return Formula::Parse(text, separator);
     } catch (const FormulaError& e) {
-        qFatal("'%s' did not read: %s", text.c_str(), e.what());
+        QTest::qFail(
+            qPrintable(QString("'%1' did not read: %2")
+                           .arg(QString::fromStdString(text), QString::fromUtf8(e.what()))),
+            __FILE__, __LINE__);
+        return Formula::Parse("0/0", ".");
     }
 }
 

@@ -213,11 +213,7 @@ class TestMovingPoint : public QObject {
         QFETCH(float, t);
         const Formula law = Law(variant.law());
         const auto at = [&](L time) {
-            const float ft = float(time);
-            // A step that is not a whole number of float steps would sample
-            // somewhere else.
-            if (L(ft) != time) qFatal("t = %.21Lg is not a float", time);
-            return EvaluateMovingPoint(ft, variant.c, variant.p, variant.path, law);
+            return EvaluateMovingPoint(float(time), variant.c, variant.p, variant.path, law);
         };
         const MovingPointSample mid = at(t);
 
@@ -241,6 +237,11 @@ class TestMovingPoint : public QObject {
             return 2 * (m * ha * ha / 12 + 4 * e / (ha * ha));
         };
 
+        // A step that is not a whole number of float steps would sample
+        // somewhere else than the difference assumes.
+        for (const L time : {t + hv, t - hv, t + ha, t - ha})
+            QVERIFY2(L(float(time)) == time,
+                     qPrintable(QString("t = %1 is not a float").arg(double(time))));
         const MovingPointSample vp = at(t + hv), vm = at(t - hv);
         const MovingPointSample ap = at(t + ha), am = at(t - ha);
         const Vec3d fdVelocity{
