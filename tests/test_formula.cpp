@@ -290,6 +290,9 @@ class TestFormula : public QObject {
         QTest::addColumn<int>("position");
         QTest::addColumn<FormulaFault>("fault");
         const QString p = QStringLiteral("Закон относительного движения: ");
+        QTest::newRow("function at the end") << "sin"
+                                             << "," << p + "после «sin» ожидается «(», позиция 4"
+                                             << 4 << FormulaFault::ParenthesisExpected;
         QTest::newRow("function without parenthesis")
             << "sin t"
             << "," << p + "после «sin» ожидается «(», позиция 5" << 5
