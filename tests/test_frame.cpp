@@ -5,7 +5,7 @@
 #include "input/orbit_control.h"
 #include "render/camera.h"
 #include "render/frame.h"
-#include "render/recording_gl.h"
+#include "tests/support/recording_gl.h"
 #include "render/scene.h"
 
 #include <QtTest>

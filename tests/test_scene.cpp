@@ -1,6 +1,6 @@
 // The scene's geometry, read back from the recorded GL calls.
 
-#include "render/recording_gl.h"
+#include "tests/support/recording_gl.h"
 #include "render/scene.h"
 
 #include <QtTest>
