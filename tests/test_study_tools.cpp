@@ -257,10 +257,10 @@ class TestStudyTools : public cm::test::WindowSuite {
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         QTRY_VERIFY(tools->recorder().historySize() > 5);
-        QVERIFY(tools->recorder().traces().absolute.Size() > 5);
+        QVERIFY(tools->recorder().traces().absolute.size() > 5);
         QTest::mouseClick(form->Button2, Qt::LeftButton);
         QVERIFY(tools->recorder().historySize() <= 1);
-        QVERIFY(tools->recorder().traces().absolute.Size() <= 1);
+        QVERIFY(tools->recorder().traces().absolute.size() <= 1);
     }
 
     void csvExportAndItsErrors() {
