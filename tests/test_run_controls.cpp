@@ -2,8 +2,8 @@
 // camera, driven through the real window (drawing into a recorder).
 
 #include "model/number_parser.h"
-#include "tests/support/recording_gl.h"
 #include "render/scene_surface.h"
+#include "tests/support/recording_gl.h"
 #include "tests/support/window_fixture.h"
 #include "window/form1.h"
 #include "window/masked_edit.h"

@@ -219,8 +219,8 @@ void TestSimulation::stepBack() {
         t = RetreatClock(t, dt);
         // Every run starts at zero: no step back may show a time before it,
         // not even -0 (which the time label would show with its sign).
-        QVERIFY2(t >= 0 && !std::signbit(t), QByteArray::number(t, 'g', 12) + " after step " +
-                                                 QByteArray::number(step));
+        QVERIFY2(t >= 0 && !std::signbit(t),
+                 QByteArray::number(t, 'g', 12) + " after step " + QByteArray::number(step));
     }
     // Exact: QCOMPARE would compare floats fuzzily.
     QVERIFY2(t == end, QByteArray::number(t, 'g', 12));
