@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
         ++ticks;
         if (opt.study) {
             kinematics = cm::EvaluateKinematics(t, c, p);
-            traces.Add(kinematics);
+            traces.add(kinematics);
         }
         if (opt.orbit) camera.azimuth += 1.0 / 1024;
         draw();

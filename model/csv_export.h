@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "model/kinematics.h"
@@ -59,11 +60,14 @@ std::string CsvRow(const CsvRecord& row, CsvFormat format = kCsvPoint);
 bool WriteCsv(std::size_t count, const std::function<CsvRecord(std::size_t)>& row, CsvFormat format,
               const std::function<bool(std::string_view)>& write);
 
-// Reads a file as WriteCsv writes it in that format: the same header, then
-// rows of as many numbers ("\r\n" line ends are accepted too). On failure
-// returns false with a message naming the path and the line; rows is then left
-// unchanged.
-bool ReadCsv(const std::string& path, std::vector<CsvRecord>* rows, CsvFormat format,
-             std::string* error);
+// Each column's field of a record, in the order of CsvColumns(), for code
+// that fills a record from a row. `time` marks the clock's time: a float
+// widened to double, written as that float.
+struct CsvField {
+    std::string_view name;
+    std::variant<double*, long double*> value;
+    bool time = false;
+};
+std::vector<CsvField> CsvFields(CsvRecord& record);
 
 } // namespace cm

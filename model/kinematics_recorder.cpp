@@ -63,7 +63,7 @@ bool KinematicsRecorder::record(float t, const Coefficients& c, const PointParam
     if (!newTime && size_ > 0) {
         entry(size_ - 1) = e;
     } else {
-        traces_.Add(sample);
+        traces_.add(sample);
         if (size_ == capacity_) {
             entries_.pop_front();
             --size_;
@@ -78,7 +78,7 @@ bool KinematicsRecorder::record(float t, const Coefficients& c, const PointParam
 void KinematicsRecorder::clear() {
     entries_.clear();
     size_ = 0;
-    traces_.Clear();
+    traces_.clear();
     hasLatest_ = false;
     ++revision_;
     dropUnusedInputs();
@@ -96,13 +96,13 @@ void KinematicsRecorder::rewindTo(float t) {
     hasLatest_ = false;
     ++revision_;
     // What lies within the traces' window of the new end, oldest first.
-    traces_.Clear();
+    traces_.clear();
     std::size_t from = size_;
-    const double window = traces_.absolute.Window();
+    const double window = traces_.absolute.window();
     while (from > 0 && std::fabs(static_cast<double>(t) - entry(from - 1).t) <= window)
         --from;
     for (std::size_t i = from; i < size_; ++i)
-        traces_.Add(historyAt(i));
+        traces_.add(historyAt(i));
     dropUnusedInputs();
 }
 

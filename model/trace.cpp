@@ -22,10 +22,10 @@ Trace::Trace(std::size_t capacity, double window)
       // capacity.
       spacing_(window_ / static_cast<double>(ring_.size() - 2)) {}
 
-bool Trace::Add(const TraceSample& sample) {
+bool Trace::add(const TraceSample& sample) {
     if (!std::isfinite(sample.t)) return false;
     if (size_ == 0) {
-        Push(sample);
+        push(sample);
         return true;
     }
     const std::size_t capacity = ring_.size();
@@ -38,8 +38,8 @@ bool Trace::Add(const TraceSample& sample) {
     if (direction_ == 0) {
         direction_ = step;
     } else if (step != direction_) {
-        Clear();
-        Push(sample);
+        clear();
+        push(sample);
         return true;
     }
     // The newest sample is provisional until it is a spacing away from the
@@ -49,25 +49,25 @@ bool Trace::Add(const TraceSample& sample) {
     if (provisional)
         newest = sample;
     else
-        Push(sample);
-    DropOutsideWindow();
+        push(sample);
+    dropOutsideWindow();
     return true;
 }
 
-void Trace::Clear() {
+void Trace::clear() {
     first_ = 0;
     size_ = 0;
     direction_ = 0;
 }
 
-void Trace::SetWindow(double seconds) {
+void Trace::setWindow(double seconds) {
     if (!UsableWindow(seconds)) return;
     window_ = seconds;
     spacing_ = window_ / static_cast<double>(ring_.size() - 2);
-    DropOutsideWindow();
+    dropOutsideWindow();
 }
 
-std::array<std::span<const TraceSample>, 2> Trace::Runs() const {
+std::array<std::span<const TraceSample>, 2> Trace::runs() const {
     const std::size_t capacity = ring_.size();
     const TraceSample* data = ring_.data();
     if (first_ + size_ <= capacity) return {std::span(data + first_, size_), {}};
@@ -75,7 +75,7 @@ std::array<std::span<const TraceSample>, 2> Trace::Runs() const {
     return {std::span(data + first_, head), std::span(data, size_ - head)};
 }
 
-void Trace::Push(const TraceSample& sample) {
+void Trace::push(const TraceSample& sample) {
     const std::size_t capacity = ring_.size();
     // Only when rounding has packed the window a little denser than the
     // spacing allows: the oldest sample goes.
@@ -87,27 +87,27 @@ void Trace::Push(const TraceSample& sample) {
     ++size_;
 }
 
-void Trace::DropOutsideWindow() {
-    const double newest = Newest().t;
-    while (size_ > 1 && std::fabs(newest - ring_[first_].t) > window_) {
+void Trace::dropOutsideWindow() {
+    const double last = newest().t;
+    while (size_ > 1 && std::fabs(last - ring_[first_].t) > window_) {
         first_ = (first_ + 1) % ring_.size();
         --size_;
     }
 }
 
-void PointTraces::Add(const KinematicsSample& k) {
-    absolute.Add({k.t, k.position.x, k.position.y, k.position.z});
-    relative.Add({k.t, k.relativePosition.x, k.relativePosition.y, k.relativePosition.z});
+void PointTraces::add(const KinematicsSample& k) {
+    absolute.add({k.t, k.position.x, k.position.y, k.position.z});
+    relative.add({k.t, k.relativePosition.x, k.relativePosition.y, k.relativePosition.z});
 }
 
-void PointTraces::Clear() {
-    absolute.Clear();
-    relative.Clear();
+void PointTraces::clear() {
+    absolute.clear();
+    relative.clear();
 }
 
-void PointTraces::SetWindow(double seconds) {
-    absolute.SetWindow(seconds);
-    relative.SetWindow(seconds);
+void PointTraces::setWindow(double seconds) {
+    absolute.setWindow(seconds);
+    relative.setWindow(seconds);
 }
 
 } // namespace cm

@@ -42,32 +42,32 @@ class Trace {
     explicit Trace(std::size_t capacity = kDefaultCapacity, double window = kDefaultWindow);
 
     // Returns false when the sample was not added (t not finite).
-    bool Add(const TraceSample& sample);
-    void Clear();
+    bool add(const TraceSample& sample);
+    void clear();
 
     // Keeps what lies within the new window; the thinning follows the new
     // window from the next sample on. Ignored unless finite and positive.
-    void SetWindow(double seconds);
-    double Window() const { return window_; }
+    void setWindow(double seconds);
+    double window() const { return window_; }
     // The least time between two kept samples.
-    double Spacing() const { return spacing_; }
+    double spacing() const { return spacing_; }
 
-    std::size_t Size() const { return size_; }
-    std::size_t Capacity() const { return ring_.size(); }
-    bool Empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+    std::size_t capacity() const { return ring_.size(); }
+    bool empty() const { return size_ == 0; }
 
-    // Oldest first; index < Size().
+    // Oldest first; index < size().
     const TraceSample& operator[](std::size_t index) const {
         return ring_[(first_ + index) % ring_.size()];
     }
-    const TraceSample& Newest() const { return (*this)[size_ - 1]; }
+    const TraceSample& newest() const { return (*this)[size_ - 1]; }
     // The samples as two contiguous runs, oldest first (the second may be
     // empty), for handing straight to a vertex buffer.
-    std::array<std::span<const TraceSample>, 2> Runs() const;
+    std::array<std::span<const TraceSample>, 2> runs() const;
 
   private:
-    void Push(const TraceSample& sample);
-    void DropOutsideWindow();
+    void push(const TraceSample& sample);
+    void dropOutsideWindow();
 
     std::vector<TraceSample> ring_;
     std::size_t first_ = 0;
@@ -89,9 +89,9 @@ struct PointTraces {
                          double window = Trace::kDefaultWindow)
         : absolute(capacity, window), relative(capacity, window) {}
 
-    void Add(const KinematicsSample& k);
-    void Clear();
-    void SetWindow(double seconds);
+    void add(const KinematicsSample& k);
+    void clear();
+    void setWindow(double seconds);
 };
 
 } // namespace cm

@@ -60,7 +60,7 @@ void Arrow(GlApi& gl, Vec3d from, Vec3d v, const OverlayColour& c) {
 
 void Path(GlApi& gl, const Trace& trace, double shiftX, const OverlayColour& c) {
     bool open = false;
-    for (std::size_t i = 0; i < trace.Size(); ++i) {
+    for (std::size_t i = 0; i < trace.size(); ++i) {
         const TraceSample& p = trace[i];
         const Vec3d v{p.x + shiftX, p.y, p.z};
         if (!Finite(v)) { // a gap in the path

@@ -1,26 +1,27 @@
 #!/usr/bin/env bash
-# Every quoted include in a folder names a file of a folder it may use:
-#   app -> study -> window -> {render, core}; core -> input -> model
-# Prints each include that points up or sideways and fails when there is one.
+# Every quoted include in a folder names a file of a folder it may use, as the
+# build's own graph says: the layers file CMake writes from its library calls,
+# one "folder: folders it may use" a line. Prints each include that points up
+# or sideways and fails when there is one.
+#   check_includes.sh SOURCE_DIR LAYERS_FILE
 set -euo pipefail
 root="$1"
-declare -A may=(
-  [model]="model"
-  [input]="input model"
-  [render]="render model"
-  [core]="core input model"
-  [window]="window core render input model"
-  [video]="video"
-  [study]="study window core render input model video"
-  [app]="app study window core render input model"
-)
+layers="$2"
+declare -A may=()
+while IFS= read -r entry; do
+  [ -z "$entry" ] && continue
+  folder="${entry%%:*}"
+  may[$folder]="${entry#*:}"
+done <"$layers"
+[ "${#may[@]}" -gt 0 ] || { echo "no layers in $layers"; exit 1; }
 bad=0
 checked=0
 # No process substitution: a minimal system may lack /dev/fd.
 found="$(mktemp)"
 trap 'rm -f "$found"' EXIT
 for folder in "${!may[@]}"; do
-  (cd "$root" && grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$folder"/*.h "$folder"/*.cpp || true) >"$found"
+  [ -d "$root/$folder" ] || { echo "$layers: no folder $folder"; bad=1; continue; }
+  (cd "$root" && grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$folder"/*.h "$folder"/*.cpp 2>/dev/null || true) >"$found"
   while IFS= read -r line; do
     [ -z "$line" ] && continue
     file="${line%%:*}"

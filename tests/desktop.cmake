@@ -1,7 +1,7 @@
 # The window on ordinary desktops: the user's font size and dark colour
 # schemes under Qt's plain theme, and the same checks under Qt's KDE theme,
 # which reads a dark scheme and a 13.5 pt font from the fixture's kdeglobals.
-cm_add_test(NAME test_desktop SOURCES test_desktop.cpp LIBS cm_study GUI)
+cm_add_test(NAME test_desktop SOURCES test_desktop.cpp LIBS cm_test_support cm_study GUI)
 add_test(NAME test_desktop_kde COMMAND ${CM_TEST_LAUNCHER} $<TARGET_FILE:test_desktop>)
 set_tests_properties(test_desktop_kde PROPERTIES LABELS gui RESOURCE_LOCK display TIMEOUT 600
   ENVIRONMENT "${CM_GUI_TEST_ENV};XDG_CURRENT_DESKTOP=KDE;KDE_SESSION_VERSION=5;XDG_CONFIG_HOME=${CMAKE_CURRENT_SOURCE_DIR}/support/kde-dark"
@@ -10,7 +10,7 @@ set_tests_properties(test_desktop_kde PROPERTIES LABELS gui RESOURCE_LOCK displa
 # Small and scaled screens: on the suite's display (nothing may change there)
 # and on desktops of their own with a window manager and a top bar, as a
 # 1366x768 laptop at 100 % and 150 % and a 1920x1080 screen at 150 % have them.
-cm_add_test(NAME test_screen_fit SOURCES test_screen_fit.cpp LIBS cm_study GUI)
+cm_add_test(NAME test_screen_fit SOURCES test_screen_fit.cpp LIBS cm_test_support cm_study GUI)
 foreach(desktop "1366x768 32 1 100" "1366x768 32 1.5 150" "1920x1080 48 1.5 150")
   separate_arguments(desktop)
   list(GET desktop 0 size)

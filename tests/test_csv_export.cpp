@@ -13,6 +13,7 @@
 
 #include "model/csv_export.h"
 #include "model/kinematics.h"
+#include "tests/support/csv_reader.h"
 #include "tests/support/layout_defaults.h"
 
 using namespace cm;

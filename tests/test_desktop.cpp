@@ -5,6 +5,7 @@
 // holds, with the contrast ratio of the web's accessibility guidelines.
 
 #include "study/study_tools.h"
+#include "tests/support/window_fixture.h"
 #include "window/form1.h"
 #include "window/layout.h"
 
@@ -99,20 +100,14 @@ QString Describe(const QWidget* w) {
 
 } // namespace
 
-class TestDesktop : public QObject {
+class TestDesktop : public cm::test::WindowSuite {
     Q_OBJECT
     QFont platformFont;
     QPalette platformPalette;
-    std::unique_ptr<TForm1> form;
 
     void openWindow() {
-        TForm1::Options o;
-        o.separator = ",";
-        form = std::make_unique<TForm1>(std::move(o));
-        new StudyTools(*form); // the menu bar, as the program has it
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        QTRY_VERIFY(form->framesPresented() > 0);
+        // With the tools' menu bar, as the program has it.
+        startWindow({.tools = true, .show = Show::Drawn});
         QTRY_VERIFY(!form->Label8->text().isEmpty());
     }
 

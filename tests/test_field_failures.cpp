@@ -8,6 +8,7 @@
 // so a report that opened mid-typing shows as a field missing keys.
 
 #include "render/scene_surface.h"
+#include "tests/support/window_fixture.h"
 #include "window/error_report.h"
 #include "window/field_mark.h"
 #include "window/form1.h"
@@ -39,9 +40,8 @@ QString Message(const QString& text) {
 
 } // namespace
 
-class TestFieldFailures : public QObject {
+class TestFieldFailures : public cm::test::WindowSuite {
     Q_OBJECT
-    std::unique_ptr<TForm1> form;
     QTimer user;
     struct Shown {
         QString text;
@@ -162,9 +162,7 @@ class TestFieldFailures : public QObject {
     void init() {
         shown.clear();
         clock.start();
-        TForm1::Options o;
-        o.separator = std::string(1, ',');
-        form = std::make_unique<TForm1>(std::move(o));
+        startWindow();
         // The real box, noted as it opens. The user closes it once it has been
         // up for half a second, and types the keys when they are due.
         connect(&form->errorReport(), &ErrorReport::reportOpened, this,
@@ -181,8 +179,7 @@ class TestFieldFailures : public QObject {
                 sendKey(keysToSend.takeFirst().key);
         });
         user.start();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        showWindow();
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         QTRY_VERIFY(form->framesPresented() > 0 && form->clockTicks() > 0);

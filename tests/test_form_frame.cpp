@@ -2,7 +2,8 @@
 // what a failing field leaves behind, and the viewport under any pixel ratio.
 
 #include "model/number_parser.h"
-#include "render/recording_gl.h"
+#include "tests/support/recording_gl.h"
+#include "tests/support/window_fixture.h"
 #include "window/form1.h"
 #include "window/masked_edit.h"
 
@@ -15,10 +16,8 @@
 
 using namespace cm;
 
-class TestFormFrame : public QObject {
+class TestFormFrame : public cm::test::WindowSuite {
     Q_OBJECT
-    std::unique_ptr<TForm1> form;
-    RecordingGl* gl = nullptr;
 
     // Checks every drawn frame in the recording is bracketed by make-current
     // and present, and returns how many there were.
@@ -43,12 +42,7 @@ class TestFormFrame : public QObject {
 
   private slots:
     void init() {
-        TForm1::Options o;
-        o.separator = ",";
-        auto rec = std::make_unique<RecordingGl>();
-        gl = rec.get();
-        o.gl = std::move(rec);
-        form = std::make_unique<TForm1>(std::move(o));
+        startWindow({.recordingGl = true});
         // Ticks would move t; these tests drive the handlers themselves.
         form->Timer1->stop();
         form->Timer2->stop();

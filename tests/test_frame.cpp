@@ -5,8 +5,8 @@
 #include "input/orbit_control.h"
 #include "render/camera.h"
 #include "render/frame.h"
-#include "render/recording_gl.h"
 #include "render/scene.h"
+#include "tests/support/recording_gl.h"
 
 #include <QtTest>
 

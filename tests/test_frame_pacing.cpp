@@ -10,6 +10,7 @@
 #include "model/label_format.h"
 #include "render/scene_surface.h"
 #include "tests/support/scene_projection.h"
+#include "tests/support/window_fixture.h"
 #include "window/form1.h"
 #include "window/masked_edit.h"
 
@@ -42,10 +43,8 @@ QString Label(const char* prefix, long double value) {
 
 } // namespace
 
-class TestFramePacing : public QObject {
+class TestFramePacing : public cm::test::WindowSuite {
     Q_OBJECT
-    std::unique_ptr<TForm1> form;
-    QStringList reports;
 
     // What the screen shows of a widget's area, in device pixels.
     QImage onScreen(const QWidget* w) {
@@ -87,17 +86,7 @@ class TestFramePacing : public QObject {
   private slots:
     void init() {
         reports.clear();
-        TForm1::Options o;
-        o.separator = ",";
-        form = std::make_unique<TForm1>(std::move(o));
-        form->errorReport().setPresenter(
-            [this](const QString&, const QString& text) { reports << text; });
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        QVERIFY2(form->screen()->geometry().contains(form->frameGeometry()),
-                 "the screen must hold the whole window to read its pixels");
-        QTRY_VERIFY(form->sceneSurface()->isExposed());
-        QTRY_VERIFY(form->framesPresented() > 0);
+        startWindow({.keepReports = true, .show = Show::ForPixels});
         // A long step moves the marker by many pixels a tick.
         form->MaskEdit4->setText(QStringLiteral("0,1"));
         // The clock ticks 8 ms after the redraw timer.

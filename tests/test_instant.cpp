@@ -8,6 +8,7 @@
 #include "study/analysis_window.h"
 #include "study/instant_tools.h"
 #include "study/study_tools.h"
+#include "tests/support/window_fixture.h"
 #include "window/form1.h"
 
 #include <QAction>
@@ -25,11 +26,8 @@
 
 using namespace cm;
 
-class TestInstant : public QObject {
+class TestInstant : public cm::test::WindowSuite {
     Q_OBJECT
-    std::unique_ptr<TForm1> form;
-    StudyTools* tools = nullptr;
-    QStringList reports;
 
     QString timeLabel(float t) const { return QString::fromStdString(FormatLabelNumber(t, ",")); }
 
@@ -63,12 +61,7 @@ class TestInstant : public QObject {
   private slots:
     void init() {
         reports.clear();
-        TForm1::Options o;
-        o.separator = ",";
-        form = std::make_unique<TForm1>(std::move(o));
-        tools = new StudyTools(*form);
-        form->errorReport().setPresenter(
-            [this](const QString&, const QString& text) { reports << text; });
+        startWindow({.tools = true, .keepReports = true});
     }
     void cleanup() { form.reset(); }
 

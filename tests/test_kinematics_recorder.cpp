@@ -96,7 +96,7 @@ class TestKinematicsRecorder : public QObject {
         QVERIFY(r.record(0.05f, c, p));
         QVERIFY(r.revision() > rev);
         QCOMPARE(r.historySize(), std::size_t(2));
-        QCOMPARE(r.traces().absolute.Size(), std::size_t(2));
+        QCOMPARE(r.traces().absolute.size(), std::size_t(2));
         QVERIFY(BitEqual(r.historyAt(1), EvaluateKinematics(0.05f, c, p)));
         QVERIFY(BitEqual(r.historyAt(0), EvaluateKinematics(0.025f, c, DefaultPoint())));
     }
@@ -129,21 +129,21 @@ class TestKinematicsRecorder : public QObject {
         r.rewindTo(back);
         QCOMPARE(r.historySize(), std::size_t(600));
         QVERIFY(!r.hasLatest());
-        QCOMPARE(r.traces().absolute.Newest().t, double(times[599]));
+        QCOMPARE(r.traces().absolute.newest().t, double(times[599]));
         QVERIFY(r.record(back, c, DefaultPoint()));
         QCOMPARE(r.historySize(), std::size_t(601));
         QVERIFY(BitEqual(r.historyAt(600), EvaluateKinematics(back, c, DefaultPoint())));
         const Trace& trace = r.traces().absolute;
-        QCOMPARE(trace.Newest().t, double(back));
-        QVERIFY(trace.Size() > 10);
-        for (std::size_t i = 0; i < trace.Size(); ++i) {
+        QCOMPARE(trace.newest().t, double(back));
+        QVERIFY(trace.size() > 10);
+        for (std::size_t i = 0; i < trace.size(); ++i) {
             QVERIFY(trace[i].t <= back);
-            QVERIFY(back - trace[i].t <= trace.Window());
+            QVERIFY(back - trace[i].t <= trace.window());
         }
         // Back past the start: nothing is left.
         r.rewindTo(0);
         QCOMPARE(r.historySize(), std::size_t(0));
-        QVERIFY(r.traces().absolute.Empty());
+        QVERIFY(r.traces().absolute.empty());
     }
 
     // A jump to a moment lays the run up to it as the clock would have taken it.
@@ -197,7 +197,7 @@ class TestKinematicsRecorder : public QObject {
             r.record(t = AdvanceClock(t, 1e9L, c.dt), c, DefaultPoint());
         QVERIFY(r.record(0.f, c, DefaultPoint())); // the clock back at the start
         QCOMPARE(r.historySize(), std::size_t(1));
-        QCOMPARE(r.traces().absolute.Size(), std::size_t(1));
+        QCOMPARE(r.traces().absolute.size(), std::size_t(1));
         QVERIFY(BitEqual(r.historyAt(0), EvaluateKinematics(0.f, c, DefaultPoint())));
         r.clear();
         QCOMPARE(r.historySize(), std::size_t(0));

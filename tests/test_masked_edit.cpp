@@ -5,6 +5,7 @@
 // of the line edit underneath can make them differ.
 
 #include "model/number_parser.h"
+#include "tests/support/window_fixture.h"
 #include "window/error_report.h"
 #include "window/form1.h"
 #include "window/masked_edit.h"
@@ -30,9 +31,8 @@ QString FromU32(const std::u32string& s) {
 
 } // namespace
 
-class TestMaskedEdit : public QObject {
+class TestMaskedEdit : public cm::test::WindowSuite {
     Q_OBJECT
-    std::unique_ptr<TForm1> form;
 
     MaskedEdit* field(const QString& name) const {
         return form->client()->findChild<MaskedEdit*>(name);
@@ -97,14 +97,13 @@ class TestMaskedEdit : public QObject {
     void initTestCase() {
         // A steady caret, so two pictures of a box differ only where it does.
         QApplication::setCursorFlashTime(0);
-        form = std::make_unique<TForm1>(TForm1::Options{});
+        startWindow();
         QCOMPARE(form->separator(), std::string(",")); // the layout's ",2" reads as 0.2
         // The tests run the frame themselves, right after each step.
         form->Timer1->stop();
         form->Timer2->stop();
         form->errorReport().setPresenter([](const QString&, const QString&) {});
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        showWindow();
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }

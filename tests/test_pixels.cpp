@@ -4,6 +4,7 @@
 
 #include "render/scene_surface.h"
 #include "tests/support/scene_projection.h"
+#include "tests/support/window_fixture.h"
 #include "window/form1.h"
 
 #include <QFrame>
@@ -16,9 +17,8 @@ using namespace cm;
 
 using cm::test::Project;
 
-class TestPixels : public QObject {
+class TestPixels : public cm::test::WindowSuite {
     Q_OBJECT
-    std::unique_ptr<TForm1> form;
 
     QColor pixelAt(QPointF clientPoint) {
         const QPoint global = form->client()->mapToGlobal(clientPoint.toPoint());
@@ -28,16 +28,9 @@ class TestPixels : public QObject {
 
   private slots:
     void init() {
-        TForm1::Options o;
-        o.separator = ",";
-        form = std::make_unique<TForm1>(std::move(o));
+        startWindow();
         form->Timer1->stop(); // t stays 0: the point sits at x = 1
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        QVERIFY2(form->screen()->geometry().contains(form->frameGeometry()),
-                 "the screen must hold the whole window to read its pixels");
-        QTRY_VERIFY(form->sceneSurface()->isExposed());
-        QTRY_VERIFY(form->framesPresented() > 0);
+        showWindow(Show::ForPixels);
         QTest::qWait(100); // let the X server take the last swap
     }
     void cleanup() { form.reset(); }

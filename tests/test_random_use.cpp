@@ -13,6 +13,7 @@
 #include "model/parameters.h"
 #include "model/simulation.h"
 #include "render/scene_surface.h"
+#include "tests/support/window_fixture.h"
 #include "window/error_report.h"
 #include "window/form1.h"
 #include "window/layout.h"
@@ -180,9 +181,8 @@ const std::vector<double> kActionWeights = {22, 14, 10, 6, 2, 4, 1, 5, 1, 9, 3, 
 
 } // namespace
 
-class TestRandomUse : public QObject {
+class TestRandomUse : public cm::test::WindowSuite {
     Q_OBJECT
-    std::unique_ptr<TForm1> form;
     quint64 seed = 0;
     std::mt19937_64 rng;
     // Separate, so the number of reports does not shift the sequence of actions.
@@ -562,11 +562,7 @@ class TestRandomUse : public QObject {
     void init() {
         rng.seed(seed);
         presenterRng.seed(seed ^ 0x9e3779b97f4a7c15ULL);
-        TForm1::Options options;
-        // Built rather than assigned from a literal, which GCC 12's -Wrestrict
-        // misreads under the sanitizers.
-        options.separator = std::string(1, ',');
-        form = std::make_unique<TForm1>(std::move(options));
+        startWindow();
         // Stands in for the modal box: records the report and, like the box's
         // own event loop, now and then lets ticks and paints run while it is up.
         form->errorReport().setPresenter([this](const QString&, const QString& text) {

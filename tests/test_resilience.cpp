@@ -8,6 +8,7 @@
 #include "model/parameters.h"
 #include "model/simulation.h"
 #include "render/scene_surface.h"
+#include "tests/support/window_fixture.h"
 #include "window/error_report.h"
 #include "window/form1.h"
 #include "window/masked_edit.h"
@@ -64,10 +65,8 @@ std::optional<QStringList> LabelsFor(const TForm1& form, float t) {
 
 } // namespace
 
-class TestResilience : public QObject {
+class TestResilience : public cm::test::WindowSuite {
     Q_OBJECT
-    std::unique_ptr<TForm1> form;
-    QStringList reports;
     int reportsOpen = 0;
     bool overlapped = false;
     int holdMs = 0; // how long a report stays open
@@ -117,11 +116,7 @@ class TestResilience : public QObject {
 
   private slots:
     void init() {
-        TForm1::Options options;
-        // Built rather than assigned from a literal, which GCC 12's -Wrestrict
-        // misreads under the sanitizers.
-        options.separator = std::string(1, ',');
-        form = std::make_unique<TForm1>(std::move(options));
+        startWindow();
         reports.clear();
         overlapped = false;
         holdMs = 0;
@@ -146,8 +141,7 @@ class TestResilience : public QObject {
             ++timer2Ticks;
             ticked();
         });
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        showWindow();
         QTRY_VERIFY(form->framesPresented() > 0 && form->clockTicks() > 0);
     }
     void cleanup() {

@@ -2,8 +2,9 @@
 // camera, driven through the real window (drawing into a recorder).
 
 #include "model/number_parser.h"
-#include "render/recording_gl.h"
 #include "render/scene_surface.h"
+#include "tests/support/recording_gl.h"
+#include "tests/support/window_fixture.h"
 #include "window/form1.h"
 #include "window/masked_edit.h"
 
@@ -16,21 +17,9 @@
 
 using namespace cm;
 
-class TestRunControls : public QObject {
+class TestRunControls : public cm::test::WindowSuite {
     Q_OBJECT
-    std::unique_ptr<TForm1> form;
-    RecordingGl* gl = nullptr;
 
-    std::unique_ptr<TForm1> makeForm(bool recorder) {
-        TForm1::Options o;
-        o.separator = ",";
-        if (recorder) {
-            auto rec = std::make_unique<RecordingGl>();
-            gl = rec.get();
-            o.gl = std::move(rec);
-        }
-        return std::make_unique<TForm1>(std::move(o));
-    }
     void tick(int n = 1) {
         for (int i = 0; i < n; ++i)
             form->Timer1Timer();
@@ -39,7 +28,7 @@ class TestRunControls : public QObject {
 
   private slots:
     void init() {
-        form = makeForm(true);
+        startWindow({.recordingGl = true});
         form->Timer1->stop(); // the test is the clock
         form->Timer2->stop();
         form->show();
@@ -223,7 +212,7 @@ class TestRunControls : public QObject {
     }
 
     void dragsStartOnlyOverTheScene() {
-        auto real = makeForm(false);
+        auto real = std::make_unique<TForm1>(TForm1::Options{});
         real->show();
         QVERIFY(QTest::qWaitForWindowExposed(real.get()));
         QTest::mousePress(real->Panel1, Qt::LeftButton, {}, QPoint(50, 600));

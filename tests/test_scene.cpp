@@ -1,7 +1,7 @@
 // The scene's geometry, read back from the recorded GL calls.
 
-#include "render/recording_gl.h"
 #include "render/scene.h"
+#include "tests/support/recording_gl.h"
 
 #include <QtTest>
 

@@ -8,6 +8,7 @@
 // changes.
 
 #include "study/study_tools.h"
+#include "tests/support/window_fixture.h"
 #include "window/form1.h"
 #include "window/layout.h"
 
@@ -79,10 +80,9 @@ QRect FrameOnServer(WId window) {
 
 } // namespace
 
-class TestScreenFit : public QObject {
+class TestScreenFit : public cm::test::WindowSuite {
     Q_OBJECT
     QFont platformFont;
-    std::unique_ptr<TForm1> form;
     int topBar = 0;
 
     QRect available() const { return form->screen()->availableGeometry(); }
@@ -113,12 +113,7 @@ class TestScreenFit : public QObject {
     }
 
     void openWindow() {
-        TForm1::Options o;
-        o.separator = ",";
-        form = std::make_unique<TForm1>(std::move(o));
-        new StudyTools(*form);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        startWindow({.tools = true, .show = Show::Exposed});
         if (topBar > 0) {
             // The window manager frames the window; the fit then follows.
             QTRY_VERIFY(form->frameGeometry() != form->geometry());

@@ -8,6 +8,7 @@
 #include "study/settings_store.h"
 #include "study/study_tools.h"
 #include "study/variant_actions.h"
+#include "tests/support/window_fixture.h"
 #include "window/form1.h"
 
 #include <QAction>
@@ -77,27 +78,17 @@ void AnswerFileDialog(std::function<void(QFileDialog*)> answer) {
 
 } // namespace
 
-class TestSettings : public QObject {
+class TestSettings : public cm::test::WindowSuite {
     Q_OBJECT
     QTemporaryDir dir;
     QString file;
-    std::unique_ptr<TForm1> form;
-    StudyTools* tools = nullptr;
-    QStringList reports;
 
     // One start of the window and its tools, with the settings file or, when
     // `remember` is false, as the window starts with none at all.
     void start(bool remember = true) {
-        form.reset();
-        TForm1::Options o;
-        o.separator = std::string(1, ',');
-        form = std::make_unique<TForm1>(std::move(o));
-        form->errorReport().setPresenter(
-            [this](const QString&, const QString& text) { reports << text; });
-        tools = new StudyTools(*form);
+        startWindow({.tools = true, .keepReports = true});
         if (remember) tools->useSettings(std::make_unique<QSettings>(file, QSettings::IniFormat));
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        showWindow();
         QTest::qWait(50); // a restored analysis window opens once the loop runs
     }
     StartState state() const {

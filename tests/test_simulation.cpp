@@ -49,6 +49,8 @@ class TestSimulation : public QObject {
     void keepsExtendedRangeAndPrecision();
     void clock_data();
     void clock();
+    void stepBack_data();
+    void stepBack();
 };
 
 void TestSimulation::lawsAndPoint_data() {
@@ -179,6 +181,49 @@ void TestSimulation::clock() {
     // Exact: QCOMPARE would compare floats fuzzily.
     QVERIFY2(t == end, QByteArray::number(t, 'g', 12) + " after " + QByteArray::number(moved));
     if (advances >= 0) QCOMPARE(moved, advances);
+}
+
+void TestSimulation::stepBack_data() {
+    QTest::addColumn<float>("start");
+    QTest::addColumn<double>("dt");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<float>("end");
+
+    QTest::newRow("one step") << 0.75f << 0.25 << 1 << 0.5f;
+    QTest::newRow("down to zero exactly") << 0.25f << 0.25 << 1 << 0.0f;
+    QTest::newRow("step past zero is held at zero") << 0.1f << 0.25 << 1 << 0.0f;
+    // The first tick's float lies above 0.025 by about 4e-10; a step of the next
+    // double above it ends 2^-58 below zero.
+    QTest::newRow("a hair below zero is held at zero")
+        << kFirstTick << static_cast<double>(kFirstTick) + 0x1p-58 << 1 << 0.0f;
+    QTest::newRow("at zero stays at zero") << 0.0f << 0.025 << 3 << 0.0f;
+    // From the end of the default run (see "default run" above), further back
+    // than it went forward.
+    QTest::newRow("the whole default run and beyond")
+        << 200.0129241943359375f << 0.025 << 9000 << 0.0f;
+    QTest::newRow("a negative step goes forward") << 0.5f << -0.25 << 1 << 0.75f;
+    // 1 + 2^-23 - (2^-24 - 2^-60) is just above the midpoint of two floats; a
+    // difference in double would land on the midpoint and round to even, 1.
+    QTest::newRow("difference kept in extended precision")
+        << 1.0f + 0x1p-23f << 0x1p-24 - 0x1p-60 << 1 << 1.0f + 0x1p-23f;
+}
+
+void TestSimulation::stepBack() {
+    QFETCH(float, start);
+    QFETCH(double, dt);
+    QFETCH(int, steps);
+    QFETCH(float, end);
+
+    float t = start;
+    for (int step = 1; step <= steps; ++step) {
+        t = RetreatClock(t, dt);
+        // Every run starts at zero: no step back may show a time before it,
+        // not even -0 (which the time label would show with its sign).
+        QVERIFY2(t >= 0 && !std::signbit(t),
+                 QByteArray::number(t, 'g', 12) + " after step " + QByteArray::number(step));
+    }
+    // Exact: QCOMPARE would compare floats fuzzily.
+    QVERIFY2(t == end, QByteArray::number(t, 'g', 12));
 }
 
 QTEST_APPLESS_MAIN(TestSimulation)

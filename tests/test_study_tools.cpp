@@ -8,7 +8,9 @@
 #include "render/scene_surface.h"
 #include "study/analysis_window.h"
 #include "study/study_tools.h"
+#include "tests/support/csv_reader.h"
 #include "tests/support/scene_projection.h"
+#include "tests/support/window_fixture.h"
 #include "window/form1.h"
 #include "window/masked_edit.h"
 
@@ -41,21 +43,8 @@ namespace {
 using cm::test::Project;
 } // namespace
 
-class TestStudyTools : public QObject {
+class TestStudyTools : public cm::test::WindowSuite {
     Q_OBJECT
-    std::unique_ptr<TForm1> form;
-    StudyTools* tools = nullptr;
-    QStringList reports;
-
-    void makeForm(bool real) {
-        TForm1::Options o;
-        o.separator = ",";
-        if (!real) o.gl = nullptr;
-        form = std::make_unique<TForm1>(std::move(o));
-        tools = new StudyTools(*form);
-        form->errorReport().setPresenter(
-            [this](const QString&, const QString& text) { reports << text; });
-    }
     bool colourNear(QPointF clientPoint, QColor want) {
         const QPoint g = form->client()->mapToGlobal(clientPoint.toPoint());
         const QImage img = form->screen()->grabWindow(0, g.x() - 2, g.y() - 2, 5, 5).toImage();
@@ -85,7 +74,7 @@ class TestStudyTools : public QObject {
   private slots:
     void init() {
         reports.clear();
-        makeForm(true);
+        startWindow({.tools = true, .keepReports = true});
     }
     void cleanup() { form.reset(); }
 
@@ -268,10 +257,10 @@ class TestStudyTools : public QObject {
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         QTRY_VERIFY(tools->recorder().historySize() > 5);
-        QVERIFY(tools->recorder().traces().absolute.Size() > 5);
+        QVERIFY(tools->recorder().traces().absolute.size() > 5);
         QTest::mouseClick(form->Button2, Qt::LeftButton);
         QVERIFY(tools->recorder().historySize() <= 1);
-        QVERIFY(tools->recorder().traces().absolute.Size() <= 1);
+        QVERIFY(tools->recorder().traces().absolute.size() <= 1);
     }
 
     void csvExportAndItsErrors() {

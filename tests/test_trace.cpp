@@ -45,7 +45,7 @@ float Run(Trace& trace, float start, double dt, double seconds) {
     float t = start, last = start;
     const long double end = static_cast<long double>(start) + seconds * (dt < 0 ? -1 : 1);
     while (dt > 0 ? t <= end : t >= end) {
-        trace.Add(At(t));
+        trace.add(At(t));
         last = t;
         t = AdvanceClock(t, std::numeric_limits<long double>::infinity(), dt);
     }
@@ -55,13 +55,13 @@ float Run(Trace& trace, float start, double dt, double seconds) {
 // Oldest to newest, in the run's direction; every sample but the newest at
 // least a spacing after the one before; the runs are the indexed samples.
 bool Ordered(const Trace& trace, int direction) {
-    for (std::size_t i = 1; i < trace.Size(); ++i) {
+    for (std::size_t i = 1; i < trace.size(); ++i) {
         const double step = (trace[i].t - trace[i - 1].t) * direction;
         if (!(step > 0)) return false;
-        if (i + 1 < trace.Size() && step < trace.Spacing()) return false;
+        if (i + 1 < trace.size() && step < trace.spacing()) return false;
     }
-    const auto runs = trace.Runs();
-    if (runs[0].size() + runs[1].size() != trace.Size()) return false;
+    const auto runs = trace.runs();
+    if (runs[0].size() + runs[1].size() != trace.size()) return false;
     std::size_t i = 0;
     for (const auto& run : runs)
         for (const TraceSample& s : run)
@@ -70,7 +70,7 @@ bool Ordered(const Trace& trace, int direction) {
 }
 
 double Span(const Trace& trace) {
-    return std::fabs(trace.Newest().t - trace[0].t);
+    return std::fabs(trace.newest().t - trace[0].t);
 }
 
 } // namespace
@@ -91,19 +91,19 @@ class TestTrace : public QObject {
 void TestTrace::boundedWithoutAllocating() {
     for (const std::size_t capacity : {std::size_t(3), std::size_t(64), Trace::kDefaultCapacity}) {
         Trace trace(capacity, 10);
-        QCOMPARE(trace.Capacity(), capacity);
+        QCOMPARE(trace.capacity(), capacity);
         const long before = allocations.load();
         std::size_t largest = 0;
         // Steps both below and above the spacing, for far longer than the window.
         for (int i = 0; i < 200000; ++i) {
-            trace.Add(At(i * (i < 100000 ? 1e-4 : 0.5)));
-            if (trace.Size() > largest) largest = trace.Size();
+            trace.add(At(i * (i < 100000 ? 1e-4 : 0.5)));
+            if (trace.size() > largest) largest = trace.size();
         }
         QCOMPARE(allocations.load(), before);
         QVERIFY(largest <= capacity);
         QVERIFY(Ordered(trace, 1));
     }
-    QCOMPARE(Trace(0).Capacity(), std::size_t(3));
+    QCOMPARE(Trace(0).capacity(), std::size_t(3));
 }
 
 void TestTrace::spanDoesNotDependOnTickRate_data() {
@@ -135,64 +135,64 @@ void TestTrace::spanDoesNotDependOnTickRate() {
     QVERIFY(Span(trace) >= 6 - std::fabs(dt));
 
     // Then exactly the last W seconds, give or take one gap between samples.
-    const float last = Run(trace, static_cast<float>(trace.Newest().t + dt), dt, 60);
+    const float last = Run(trace, static_cast<float>(trace.newest().t + dt), dt, 60);
     QVERIFY(Ordered(trace, direction));
-    QVERIFY(trace.Size() <= capacity);
-    const double gap = trace.Spacing() + std::fabs(dt);
+    QVERIFY(trace.size() <= capacity);
+    const double gap = trace.spacing() + std::fabs(dt);
     QVERIFY2(Span(trace) <= window && Span(trace) >= window - gap,
-             qPrintable(QString("span %1 in %2 samples").arg(Span(trace)).arg(trace.Size())));
+             qPrintable(QString("span %1 in %2 samples").arg(Span(trace)).arg(trace.size())));
     // The path ends at the newest tick, not at the last thinned-in sample.
-    QVERIFY(trace.Newest().t == static_cast<double>(last));
+    QVERIFY(trace.newest().t == static_cast<double>(last));
 }
 
 void TestTrace::clearsOnRestartAndReversal() {
     Trace trace(64, 10);
     Run(trace, 0, 0.025, 3);
-    QVERIFY(trace.Size() > 2);
-    trace.Clear();
-    QVERIFY(trace.Empty());
-    QVERIFY(trace.Runs()[0].empty() && trace.Runs()[1].empty());
+    QVERIFY(trace.size() > 2);
+    trace.clear();
+    QVERIFY(trace.empty());
+    QVERIFY(trace.runs()[0].empty() && trace.runs()[1].empty());
 
     // A restart without Clear: the jump back starts a new trace at the jump.
     Run(trace, 0, 0.025, 3);
-    QVERIFY(trace.Add(At(0.5)));
-    QCOMPARE(trace.Size(), std::size_t(1));
+    QVERIFY(trace.add(At(0.5)));
+    QCOMPARE(trace.size(), std::size_t(1));
     QVERIFY(trace[0].t == 0.5);
     // The new trace runs on forwards (steps wider than the spacing, 10/62).
-    trace.Add(At(1.0));
-    trace.Add(At(1.5));
-    QCOMPARE(trace.Size(), std::size_t(3));
+    trace.add(At(1.0));
+    trace.add(At(1.5));
+    QCOMPARE(trace.size(), std::size_t(3));
 
     // A sample at the newest time replaces it: a paused clock adds nothing.
-    trace.Add({1.5, 7, 8, 9});
-    QCOMPARE(trace.Size(), std::size_t(3));
-    QVERIFY(trace.Newest().x == 7.0);
+    trace.add({1.5, 7, 8, 9});
+    QCOMPARE(trace.size(), std::size_t(3));
+    QVERIFY(trace.newest().x == 7.0);
 
     // Running backwards keeps the trace; turning forwards again clears it.
-    trace.Clear();
+    trace.clear();
     Run(trace, 5, -0.025, 3);
-    QVERIFY(trace.Size() > 2);
+    QVERIFY(trace.size() > 2);
     QVERIFY(Ordered(trace, -1));
-    trace.Add(At(trace.Newest().t + 0.025));
-    QCOMPARE(trace.Size(), std::size_t(1));
+    trace.add(At(trace.newest().t + 0.025));
+    QCOMPARE(trace.size(), std::size_t(1));
 }
 
 void TestTrace::nonFiniteSamples() {
     Trace trace(64, 10);
     Run(trace, 0, 0.5, 4);
-    const std::size_t size = trace.Size();
-    const double newest = trace.Newest().t;
+    const std::size_t size = trace.size();
+    const double newest = trace.newest().t;
 
     // No place in time: not added, and nothing else changes.
     for (const double t : {kNaN, kInf, -kInf}) {
-        QVERIFY(!trace.Add(At(t)));
-        QCOMPARE(trace.Size(), size);
-        QVERIFY(trace.Newest().t == newest);
+        QVERIFY(!trace.add(At(t)));
+        QCOMPARE(trace.size(), size);
+        QVERIFY(trace.newest().t == newest);
     }
     // Undefined coordinates at a good time are kept for the drawing to skip,
     // and the trace goes on.
-    QVERIFY(trace.Add({newest + 0.5, kNaN, kNaN, kInf}));
-    QVERIFY(std::isnan(trace.Newest().x));
+    QVERIFY(trace.add({newest + 0.5, kNaN, kNaN, kInf}));
+    QVERIFY(std::isnan(trace.newest().x));
     Run(trace, static_cast<float>(newest + 1), 0.5, 20);
     QVERIFY(Ordered(trace, 1));
     QVERIFY(Span(trace) == 10.0);
@@ -201,18 +201,18 @@ void TestTrace::nonFiniteSamples() {
 void TestTrace::windowChange() {
     Trace trace(64, 10);
     Run(trace, 0, 0.25, 30);
-    trace.SetWindow(2);
+    trace.setWindow(2);
     QVERIFY(Span(trace) <= 2 && Span(trace) >= 2 - 0.25);
-    QVERIFY(trace.Spacing() == 2.0 / 62);
+    QVERIFY(trace.spacing() == 2.0 / 62);
     // Unusable windows leave it as it is.
     for (const double w : {0.0, -1.0, kNaN, kInf}) {
-        trace.SetWindow(w);
-        QVERIFY(trace.Window() == 2.0);
+        trace.setWindow(w);
+        QVERIFY(trace.window() == 2.0);
     }
-    QVERIFY(Trace(64, kNaN).Window() == Trace::kDefaultWindow);
+    QVERIFY(Trace(64, kNaN).window() == Trace::kDefaultWindow);
     // A longer window fills up again as the run goes on.
-    trace.SetWindow(20);
-    Run(trace, static_cast<float>(trace.Newest().t + 0.25), 0.25, 30);
+    trace.setWindow(20);
+    Run(trace, static_cast<float>(trace.newest().t + 0.25), 0.25, 30);
     QVERIFY(Span(trace) <= 20 && Span(trace) >= 20 - 20.0 / 62 - 0.25);
 }
 
@@ -231,10 +231,10 @@ void TestTrace::relativePathRidesWithTheCart() {
 
     PointTraces traces(256, 10);
     for (float t = 0; t < 12; t = AdvanceClock(t, 200, 0.025))
-        traces.Add(EvaluateKinematics(t, c, p));
-    QCOMPARE(traces.absolute.Size(), traces.relative.Size());
+        traces.add(EvaluateKinematics(t, c, p));
+    QCOMPARE(traces.absolute.size(), traces.relative.size());
     double xMin = kInf, xMax = -kInf;
-    for (std::size_t i = 0; i < traces.relative.Size(); ++i) {
+    for (std::size_t i = 0; i < traces.relative.size(); ++i) {
         const TraceSample& a = traces.absolute[i];
         const TraceSample& r = traces.relative[i];
         QVERIFY(a.t == r.t && a.y == r.y && a.z == r.z);
@@ -245,8 +245,8 @@ void TestTrace::relativePathRidesWithTheCart() {
     // The absolute path travels with the cart: F1 swings over 1 +- 2.
     QVERIFY(xMax - xMin > 3.9);
 
-    traces.Clear();
-    QVERIFY(traces.absolute.Empty() && traces.relative.Empty());
+    traces.clear();
+    QVERIFY(traces.absolute.empty() && traces.relative.empty());
 }
 
 QTEST_APPLESS_MAIN(TestTrace)

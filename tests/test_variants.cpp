@@ -5,6 +5,7 @@
 #include "render/scene_surface.h"
 #include "study/study_tools.h"
 #include "study/variant_actions.h"
+#include "tests/support/window_fixture.h"
 #include "window/form1.h"
 #include "window/masked_edit.h"
 
@@ -76,11 +77,8 @@ Texts OtherTexts() {
 
 } // namespace
 
-class TestVariants : public QObject {
+class TestVariants : public cm::test::WindowSuite {
     Q_OBJECT
-    std::unique_ptr<TForm1> form;
-    StudyTools* tools = nullptr;
-    QStringList reports;
     QTemporaryDir dir;
 
     QLineEdit* box(const char* component) const {
@@ -132,15 +130,8 @@ class TestVariants : public QObject {
 
   private slots:
     void init() {
-        TForm1::Options o;
-        o.separator = std::string(1, ',');
-        form = std::make_unique<TForm1>(std::move(o));
-        tools = new StudyTools(*form);
         reports.clear();
-        form->errorReport().setPresenter(
-            [this](const QString&, const QString& text) { reports << text; });
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        startWindow({.tools = true, .keepReports = true, .show = Show::Exposed});
     }
     void cleanup() { form.reset(); }
 

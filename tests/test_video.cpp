@@ -9,6 +9,7 @@
 #include "study/study_tools.h"
 #include "study/video_recorder.h"
 #include "tests/support/scene_projection.h"
+#include "tests/support/window_fixture.h"
 #include "window/form1.h"
 
 extern "C" {
@@ -166,11 +167,8 @@ const QColor kGround(230, 230, 26); // the clear colour 0.9, 0.9, 0.1
 
 } // namespace
 
-class TestVideo : public QObject {
+class TestVideo : public cm::test::WindowSuite {
     Q_OBJECT
-    std::unique_ptr<TForm1> form;
-    StudyTools* tools = nullptr;
-    QStringList reports;
     QTemporaryDir dir;
 
     // The scene at one moment of the default motion, drawn off screen as the
@@ -216,15 +214,7 @@ class TestVideo : public QObject {
         for (const QString& e : Entries(dir.path()))
             QFile::remove(dir.filePath(e));
         reports.clear();
-        TForm1::Options o;
-        o.separator = ",";
-        form = std::make_unique<TForm1>(std::move(o));
-        tools = new StudyTools(*form);
-        form->errorReport().setPresenter(
-            [this](const QString&, const QString& text) { reports << text; });
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        QTRY_VERIFY(form->framesPresented() > 0);
+        startWindow({.tools = true, .keepReports = true, .show = Show::Drawn});
     }
     void cleanup() { form.reset(); }
 

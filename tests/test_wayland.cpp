@@ -6,6 +6,7 @@
 
 #include "render/scene_surface.h"
 #include "tests/support/scene_projection.h"
+#include "tests/support/window_fixture.h"
 #include "window/form1.h"
 
 #include <QDir>
@@ -56,9 +57,8 @@ QColor OutputColour(QRgb stored) {
 
 } // namespace
 
-class TestWayland : public QObject {
+class TestWayland : public cm::test::WindowSuite {
     Q_OBJECT
-    std::unique_ptr<TForm1> form;
     QImage output;
     // Where the top-left pixel of the scene's strip lies on the output.
     QPoint strip;
@@ -117,10 +117,9 @@ class TestWayland : public QObject {
     void initTestCase() { QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland")); }
 
     void init() {
-        form = std::make_unique<TForm1>(TForm1::Options{});
+        startWindow();
         form->Timer1->stop(); // t stays 0: the point sits at x = 1
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        showWindow();
         // The scene is a subsurface of the window: it must be exposed and draw.
         QTRY_VERIFY(form->sceneSurface()->isExposed());
         QTRY_VERIFY(form->framesPresented() > 0);

@@ -3,6 +3,7 @@
 // strips on resize, caption labels naming their fields, and the tab order.
 
 #include "render/scene_surface.h"
+#include "tests/support/window_fixture.h"
 #include "window/form1.h"
 #include "window/layout.h"
 #include "window/masked_edit.h"
@@ -92,17 +93,14 @@ QString TextOf(QWidget* w) {
 
 } // namespace
 
-class TestWindow : public QObject {
+class TestWindow : public cm::test::WindowSuite {
     Q_OBJECT
-    std::unique_ptr<TForm1> form;
     double scale = 1;
     int s(int v) const { return Scaled(v, scale); }
 
   private slots:
     void init() {
-        TForm1::Options o;
-        o.separator = ",";
-        form = std::make_unique<TForm1>(std::move(o));
+        startWindow();
         scale = LayoutScale(form->font());
     }
     void showForm() {

@@ -1,4 +1,4 @@
-#include "render/recording_gl.h"
+#include "tests/support/recording_gl.h"
 
 #include <algorithm>
 #include <cstdio>
