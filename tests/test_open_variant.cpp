@@ -162,6 +162,8 @@ class TestOpenVariant : public QObject {
                             {"note", "Найдите скорость точки при t1 = 2 с."},
                             {"fields", kOther}};
         const QString path = write("in/вариант 7.cmvariant", QJsonDocument(variant).toJson());
+        // The user asked for the window and view to be remembered.
+        write("open/config/composite-motion/composite-motion.conf", "[view]\nremember=true\n");
         start({path}, dir.filePath("open/work"), dir.filePath("open/config"));
         // The title and note are shown once the file is open.
         QVERIFY(!waitForWindow("^Вариант — Вариант 7$").isEmpty());
@@ -212,14 +214,16 @@ class TestOpenVariant : public QObject {
         QByteArray garbage;
         for (int i = 0; i < 3000; ++i)
             garbage += char((i * 7919 + 13) % 256);
-        write("damaged/config/composite-motion/composite-motion.conf",
-              "[window]\ngeometry=@ByteArray(\\x1\\xd9\\xd0)\n[camera]\nzoom=-3\n" + garbage);
+        const QByteArray damaged =
+            "[window]\ngeometry=@ByteArray(\\x1\\xd9\\xd0)\n[camera]\nzoom=-3\n" + garbage;
+        const QString conf = write("damaged/config/composite-motion/composite-motion.conf", damaged);
         start({}, dir.filePath("damaged/work"), dir.filePath("damaged/config"));
         QCOMPARE(geometry(), first);
         quit();
-        QSettings rewritten(dir.filePath("damaged/config/composite-motion/composite-motion.conf"),
-                            QSettings::IniFormat);
-        QCOMPARE(rewritten.value("camera/zoom").toString(), QStringLiteral("1"));
+        // It cannot say the view is remembered, so nothing was to be written.
+        QFile kept(conf);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), damaged);
     }
 };
 

@@ -413,6 +413,10 @@ Qt&apos;s options (-platform NAME, -display DISPLAY, -style STYLE, -reverse and 
         <translation>Initial View</translation>
     </message>
     <message>
+        <source>Запоминать окно и вид</source>
+        <translation>Remember Window and View</translation>
+    </message>
+    <message>
         <source>Векторы скоростей</source>
         <translation>Velocity Vectors</translation>
     </message>
