@@ -12,13 +12,18 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QIcon>
+#include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace cm {
 
@@ -41,6 +46,37 @@ const char kToolkitOptionsWithValue[] = "platform platformpluginpath platformthe
                                         "qwindowgeometry qwindowicon qwindowtitle display "
                                         "geometry title icon name style stylesheet session";
 const char kToolkitSwitches[] = "reverse widgetcount nograb dograb sync";
+
+// True when nothing is at `path` or a regular file is (a link is followed).
+bool AbsentOrRegular(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return errno == ENOENT;
+    return S_ISREG(st.st_mode);
+}
+
+// The remembered state, from the files the toolkit reads for this program:
+// the user's own and the fallbacks beside it and in the system's folders. The
+// toolkit reads them as it starts, and a FIFO there would wait for a writer
+// for good: anything that is not a regular file is passed over (the user's
+// own file then leaves nothing remembered, a fallback is not read).
+std::unique_ptr<QSettings> OpenSettings() {
+    const QString org = QStringLiteral("composite-motion");
+    const QString app = QStringLiteral("composite-motion");
+    const QString userDir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString user = userDir + QLatin1Char('/') + org + QLatin1Char('/') + app +
+                         QStringLiteral(".conf");
+    if (!AbsentOrRegular(user)) return nullptr;
+    QStringList dirs = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+    dirs << QStringLiteral("/etc/xdg");
+    for (const QString& dir : dirs) {
+        const QString appFile = dir + QLatin1Char('/') + org + QLatin1Char('/') + app +
+                                QStringLiteral(".conf");
+        const QString orgFile = dir + QLatin1Char('/') + org + QStringLiteral(".conf");
+        if (!AbsentOrRegular(appFile) || !AbsentOrRegular(orgFile))
+            return std::make_unique<QSettings>(user, QSettings::IniFormat);
+    }
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, org, app);
+}
 
 } // namespace
 
@@ -167,9 +203,8 @@ int RunProgram(int argc, char** argv, const std::function<void(TForm1&)>& instru
     options.separator = ReadDecimalSeparator();
     TForm1 form(std::move(options));
     StudyTools tools(form);
-    tools.useSettings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                                  QStringLiteral("composite-motion"),
-                                                  QStringLiteral("composite-motion")));
+    if (std::unique_ptr<QSettings> settings = OpenSettings())
+        tools.useSettings(std::move(settings));
     // The variant named on the command line is opened once the window is up,
     // so that a file that cannot be read is reported over it.
     if (!variantFile.isEmpty())

@@ -13,6 +13,11 @@
 
 #include <algorithm>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace cm {
 
 namespace {
@@ -277,26 +282,44 @@ QByteArray WriteVariant(const Variant& variant) {
 }
 
 bool LoadVariantFile(const QString& path, Variant& out, QString& fault) {
-    const QFileInfo info(path);
-    if (info.isDir()) {
-        fault = VariantFile::tr("это папка, а не файл");
+    // Opened without waiting, so a FIFO or a device never holds the window
+    // up: only a regular file is read.
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR) {
+            fault = VariantFile::tr("такого файла нет");
+        } else if (error == ELOOP) {
+            fault = VariantFile::tr("символические ссылки на файл замкнуты в кольцо");
+        } else {
+            // The toolkit words the reason in the interface language; it fails
+            // at once, as this open did.
+            QFile file(path);
+            (void)file.open(QIODevice::ReadOnly);
+            fault = VariantFile::tr("файл не открывается для чтения: %1").arg(file.errorString());
+        }
         return false;
     }
-    if (!info.exists()) {
-        fault = VariantFile::tr("такого файла нет");
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const bool folder = S_ISDIR(st.st_mode);
+        ::close(fd);
+        fault = folder ? VariantFile::tr("это папка, а не файл")
+                       : VariantFile::tr("это не обычный файл");
         return false;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         fault = VariantFile::tr("файл не открывается для чтения: %1").arg(file.errorString());
         return false;
     }
-    // One byte past the limit tells a file that is too long, also where the
-    // size is not known beforehand (a pipe, a device).
-    if (file.size() > kMaxVariantFileBytes) {
-        fault = VariantFile::tr("файл больше 1 МиБ: %1 байт").arg(file.size());
+    if (st.st_size > kMaxVariantFileBytes) {
+        fault = VariantFile::tr("файл больше 1 МиБ: %1 байт").arg(qint64(st.st_size));
         return false;
     }
+    // One byte past the limit tells a file that grew while it was read.
     const QByteArray bytes = file.read(kMaxVariantFileBytes + 1);
     if (file.error() != QFileDevice::NoError) {
         fault = VariantFile::tr("файл не читается: %1").arg(file.errorString());

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr int kWaitMs = 20000;
@@ -197,6 +199,53 @@ class TestOpenVariant : public QObject {
         QCOMPARE(saved.value("fields").toObject(), kStart);
         QVERIFY(!saved.contains("title"));
         quit();
+    }
+
+    // A FIFO never holds the window up: named on the command line or typed
+    // into the Open dialog it is reported, and the window still closes; as
+    // the settings file it is passed over.
+    void aFifoIsNoVariant_data() {
+        QTest::addColumn<bool>("throughTheDialog");
+        QTest::newRow("command line") << false;
+        QTest::newRow("Ctrl+O") << true;
+    }
+    void aFifoIsNoVariant() {
+        QFETCH(bool, throughTheDialog);
+        const QString base = dir.filePath(throughTheDialog ? "fifo-dialog" : "fifo-line");
+        QVERIFY(QDir().mkpath(base));
+        const QString fifo = base + "/in.cmvariant";
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        start(throughTheDialog ? QStringList{} : QStringList{fifo}, base + "/work",
+              base + "/config");
+        if (throughTheDialog) {
+            const QString form = waitForWindow("^Form1$");
+            QVERIFY(!form.isEmpty());
+            keys(form, "ctrl+o");
+            const QString files = waitForWindow("^Открыть вариант$");
+            QVERIFY(!files.isEmpty());
+            bool ok = false;
+            Xdotool({"windowfocus", "--sync", files, "type", "--delay", "20", fifo}, &ok);
+            QVERIFY(ok);
+            keys(files, "Return");
+        }
+        const QString report = waitForWindow("^composite-motion$");
+        QVERIFY2(!report.isEmpty(), "no report: the window waits on the FIFO");
+        keys(report, "Return");
+        QTRY_VERIFY_WITH_TIMEOUT(VisibleWindows("^composite-motion$").isEmpty(), kWaitMs);
+        quit();
+    }
+
+    void settingsThatAreAFifo() {
+        const QString config = dir.filePath("fifo-settings/config");
+        QVERIFY(QDir().mkpath(config + "/composite-motion"));
+        const QString fifo = config + "/composite-motion/composite-motion.conf";
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        start({}, dir.filePath("fifo-settings/work"), config);
+        QVERIFY2(!waitForWindow("^Form1$").isEmpty(), "no window: the start waits on the FIFO");
+        quit();
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
     }
 
     void damagedSettingsGiveTheFirstStart() {

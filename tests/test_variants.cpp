@@ -29,7 +29,16 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <cerrno>
 #include <functional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace cm;
 
@@ -73,6 +82,34 @@ Texts OtherTexts() {
             {"b2", " 8"},       {"alpha", "45"},  {"beta", " 3"},  {"gamma", "2 "},
             {"angle", "60"},    {"betaP", "0,5"}, {"gammaP", "4 "}};
 }
+
+// A reader that waits on a FIFO would hold the test up for good: while one
+// lives, a writer comes and goes at once as soon as a reader is there, so the
+// reader sees an empty file instead and the test fails rather than hangs.
+class FifoWriterComesBy {
+  public:
+    explicit FifoWriterComesBy(const QString& fifo)
+        : path_(QFile::encodeName(fifo)), thread_([this] {
+              for (int i = 0; i < 400 && !stop_; ++i) {
+                  // Fails with ENXIO until a reader has the FIFO open.
+                  const int fd = ::open(path_.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                  if (fd >= 0) {
+                      ::close(fd);
+                      return;
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(25));
+              }
+          }) {}
+    ~FifoWriterComesBy() {
+        stop_ = true;
+        thread_.join();
+    }
+
+  private:
+    QByteArray path_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
 
 } // namespace
 
@@ -315,14 +352,33 @@ class TestVariants : public QObject {
                                       << "такого файла нет";
         QTest::newRow("a folder") << "folder.cmvariant"
                                   << "это папка, а не файл";
+        QTest::newRow("a FIFO") << "fifo.cmvariant"
+                                << "это не обычный файл";
+        QTest::newRow("a link to a device") << "device.cmvariant"
+                                            << "это не обычный файл";
+        QTest::newRow("links in a loop") << "loop-a.cmvariant"
+                                         << "символические ссылки на файл замкнуты в кольцо";
+        QTest::newRow("a link to nothing") << "dangling.cmvariant"
+                                           << "такого файла нет";
     }
     void unreadablePathsChangeNothing() {
         QFETCH(QString, name);
         QFETCH(QString, fault);
         openStartState();
-        QDir(dir.path()).mkdir("folder.cmvariant");
+        const QDir d(dir.path());
+        d.mkdir("folder.cmvariant");
+        const auto native = [&](const char* n) { return QFile::encodeName(d.filePath(n)); };
+        ::mkfifo(native("fifo.cmvariant").constData(), 0600);
+        QFile::link("/dev/zero", d.filePath("device.cmvariant"));
+        QFile::link(d.filePath("loop-b.cmvariant"), d.filePath("loop-a.cmvariant"));
+        QFile::link(d.filePath("loop-a.cmvariant"), d.filePath("loop-b.cmvariant"));
+        QFile::link(d.filePath("gone.cmvariant"), d.filePath("dangling.cmvariant"));
         const QString path = dir.filePath(name);
+        FifoWriterComesBy writer(d.filePath("fifo.cmvariant"));
+        QElapsedTimer clock;
+        clock.start();
         QVERIFY(!tools->variants().open(path));
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(fieldTexts(), OtherTexts());
         QCOMPARE(reports, QStringList{"Вариант не открыт: файл «" + path + "» — " + fault + "."});
     }
@@ -404,9 +460,23 @@ class TestVariants : public QObject {
         QCOMPARE(fieldTexts(), expected);
     }
 
+    void droppedBadFileIsReportedOnce_data() {
+        QTest::addColumn<bool>("fifo");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("broken JSON") << false << "ошибка записи JSON в строке 1";
+        QTest::newRow("a FIFO") << true << "это не обычный файл";
+    }
     void droppedBadFileIsReportedOnce() {
+        QFETCH(bool, fifo);
+        QFETCH(QString, fault);
         openStartState();
-        const QString path = write("dropped-bad.cmvariant", "{");
+        QString path = dir.filePath("dropped-fifo.cmvariant");
+        if (fifo) {
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0 || errno == EEXIST);
+        } else {
+            path = write("dropped-bad.cmvariant", "{");
+        }
+        FifoWriterComesBy writer(path);
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(path)});
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -415,6 +485,7 @@ class TestVariants : public QObject {
         QApplication::sendEvent(form.get(), &drop);
         QTRY_COMPARE(reports.size(), 1);
         QVERIFY2(reports[0].contains(path), qPrintable(reports[0]));
+        QVERIFY2(reports[0].contains(fault), qPrintable(reports[0]));
         QTest::qWait(100);
         QCOMPARE(reports.size(), 1);
         QCOMPARE(fieldTexts(), OtherTexts());

@@ -806,6 +806,14 @@ While the cursor is in a text field, Space types into the field.</translation>
         <translation>there is no such file</translation>
     </message>
     <message>
+        <source>это не обычный файл</source>
+        <translation>this is not a regular file</translation>
+    </message>
+    <message>
+        <source>символические ссылки на файл замкнуты в кольцо</source>
+        <translation>the symbolic links to the file form a loop</translation>
+    </message>
+    <message>
         <source>файл не открывается для чтения: %1</source>
         <translation>the file cannot be opened for reading: %1</translation>
     </message>
