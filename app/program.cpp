@@ -11,8 +11,9 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QIcon>
 #include <QFile>
+#include <QIcon>
+#include <QList>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
@@ -63,20 +64,76 @@ std::unique_ptr<QSettings> OpenSettings() {
     const QString org = QStringLiteral("composite-motion");
     const QString app = QStringLiteral("composite-motion");
     const QString userDir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    const QString user = userDir + QLatin1Char('/') + org + QLatin1Char('/') + app +
-                         QStringLiteral(".conf");
+    const QString user =
+        userDir + QLatin1Char('/') + org + QLatin1Char('/') + app + QStringLiteral(".conf");
     if (!AbsentOrRegular(user)) return nullptr;
     QStringList dirs = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
     dirs << QStringLiteral("/etc/xdg");
     for (const QString& dir : dirs) {
-        const QString appFile = dir + QLatin1Char('/') + org + QLatin1Char('/') + app +
-                                QStringLiteral(".conf");
+        const QString appFile =
+            dir + QLatin1Char('/') + org + QLatin1Char('/') + app + QStringLiteral(".conf");
         const QString orgFile = dir + QLatin1Char('/') + org + QStringLiteral(".conf");
         if (!AbsentOrRegular(appFile) || !AbsentOrRegular(orgFile))
             return std::make_unique<QSettings>(user, QSettings::IniFormat);
     }
     return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, org, app);
 }
+
+// Holds the toolkit's messages while the application object is made, and
+// turns a fatal one (no window system to connect to) into the program's own.
+class StartUpMessages {
+  public:
+    static void begin() { previous_ = qInstallMessageHandler(&StartUpMessages::handle); }
+    static void end() {
+        qInstallMessageHandler(previous_);
+        for (const Held& m : held())
+            Pass(m.type, m.text);
+        held().clear();
+    }
+
+  private:
+    struct Held {
+        QtMsgType type;
+        QString text;
+    };
+    static QList<Held>& held() {
+        static QList<Held> messages;
+        return messages;
+    }
+    static void Pass(QtMsgType type, const QString& text) {
+        const QMessageLogContext context;
+        if (previous_) {
+            previous_(type, context, text);
+        } else {
+            Print(stderr, text + QLatin1Char('\n'));
+        }
+    }
+    static void handle(QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type != QtFatalMsg) {
+            held().append({type, text});
+            return;
+        }
+        Print(stderr, QStringLiteral("composite-motion: ") + NoDisplayText() + QLatin1Char('\n'));
+        std::_Exit(1);
+    }
+    static QString NoDisplayText() {
+        QStringList named;
+        for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+            const QString value = qEnvironmentVariable(name);
+            if (!value.isEmpty()) named << QString::fromLatin1(name) + QLatin1Char('=') + value;
+        }
+        if (named.isEmpty())
+            return TranslateNow(
+                "cm::CommandLine",
+                QT_TRANSLATE_NOOP("cm::CommandLine",
+                                  "нет дисплея: не задан ни DISPLAY, ни WAYLAND_DISPLAY"));
+        return TranslateNow("cm::CommandLine",
+                            QT_TRANSLATE_NOOP("cm::CommandLine",
+                                              "нет дисплея: не удаётся подключиться к %1"))
+            .arg(named.join(QStringLiteral(", ")));
+    }
+    static inline QtMessageHandler previous_ = nullptr;
+};
 
 } // namespace
 
@@ -131,6 +188,20 @@ CommandLine ReadCommandLine(int argc, char** argv, std::FILE* out, std::FILE* er
                 }
             }
             return refuse(CommandLineText::tr("неизвестный параметр «%1»").arg(typed));
+        }
+        // A switch given a value ("--help=foo").
+        for (const QString& a : args.mid(1)) {
+            if (!a.startsWith(QLatin1Char('-')) || !a.contains(QLatin1Char('='))) continue;
+            const QString word = a.section(QLatin1Char('='), 0, 0);
+            QString name = word;
+            while (name.startsWith(QLatin1Char('-')))
+                name.remove(0, 1);
+            const QStringList switches =
+                QStringList{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("v"),
+                            QStringLiteral("version")} +
+                QString::fromLatin1(kToolkitSwitches).split(' ');
+            if (switches.contains(name))
+                return refuse(CommandLineText::tr("параметр «%1» не принимает значения").arg(word));
         }
         // The only other failure: an option that takes a value came last.
         return refuse(CommandLineText::tr("после параметра «%1» нет значения").arg(args.last()));
@@ -187,7 +258,13 @@ int RunProgram(int argc, char** argv, const std::function<void(TForm1&)>& instru
     // read the last one (a round trip to the server every frame); sent within
     // the request, their few kilobytes cost less. A user's own choice stands.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+    // Without a display the toolkit would end the process with an abort (and
+    // a core dump) and a note about reinstalling; the user gets one plain
+    // line and exit code 1 instead. What it says meanwhile is held back and
+    // passed on once the window system is there.
+    StartUpMessages::begin();
     QApplication app(argc, argv);
+    StartUpMessages::end();
     // QApplication sets the C library's locale from the environment; nothing
     // of ours reads or writes numbers through it, and it stays that way.
     std::setlocale(LC_NUMERIC, "C");

@@ -265,7 +265,8 @@ class TestOpenVariant : public QObject {
             garbage += char((i * 7919 + 13) % 256);
         const QByteArray damaged =
             "[window]\ngeometry=@ByteArray(\\x1\\xd9\\xd0)\n[camera]\nzoom=-3\n" + garbage;
-        const QString conf = write("damaged/config/composite-motion/composite-motion.conf", damaged);
+        const QString conf =
+            write("damaged/config/composite-motion/composite-motion.conf", damaged);
         start({}, dir.filePath("damaged/work"), dir.filePath("damaged/config"));
         QCOMPARE(geometry(), first);
         quit();

@@ -148,6 +148,18 @@ Options:
 Qt&apos;s options (-platform NAME, -display DISPLAY, -style STYLE, -reverse and others) are passed on to Qt.
 </translation>
     </message>
+    <message>
+        <source>параметр «%1» не принимает значения</source>
+        <translation>option “%1” takes no value</translation>
+    </message>
+    <message>
+        <source>нет дисплея: не задан ни DISPLAY, ни WAYLAND_DISPLAY</source>
+        <translation>no display: neither DISPLAY nor WAYLAND_DISPLAY is set</translation>
+    </message>
+    <message>
+        <source>нет дисплея: не удаётся подключиться к %1</source>
+        <translation>no display: cannot connect to %1</translation>
+    </message>
 </context>
 <context>
     <name>cm::InstantTools</name>
