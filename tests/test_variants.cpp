@@ -292,6 +292,14 @@ class TestVariants : public QObject {
             << "ошибка записи JSON в строке 2, знак 12: после имени нет двоеточия";
         QTest::newRow("not UTF-8") << VariantJson(with("angle", "x")).replace("\"x\"", "\"\xff\"")
                                    << "не в кодировке UTF-8";
+        const QString json = QString::fromUtf8(VariantJson(good));
+        QByteArray le("\xff\xfe");
+        le += QByteArray(reinterpret_cast<const char*>(json.utf16()), json.size() * 2);
+        QTest::newRow("UTF-16 with its mark") << le << "файл не в кодировке UTF-8";
+        QByteArray be;
+        for (const QChar c : json)
+            be += char(c.unicode() >> 8), be += char(c.unicode() & 0xFF);
+        QTest::newRow("UTF-16 big-endian, no mark") << be << "файл не в кодировке UTF-8";
         QTest::newRow("array") << QByteArray("[1, 2]") << "не объект JSON";
         QTest::newRow("other JSON")
             << QByteArray("{\"name\": \"package\"}") << "это не файл варианта";

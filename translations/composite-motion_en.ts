@@ -766,6 +766,10 @@ While the cursor is in a text field, Space types into the field.</translation>
         <translation>the file is empty</translation>
     </message>
     <message>
+        <source>файл не в кодировке UTF-8 (похоже, в UTF-16)</source>
+        <translation>the file is not in UTF-8 (it looks like UTF-16)</translation>
+    </message>
+    <message>
         <source>в файле не объект JSON { … }</source>
         <translation>the file holds no JSON object { … }</translation>
     </message>
