@@ -237,12 +237,21 @@ CommandLine ReadCommandLine(int argc, char** argv, std::FILE* out, std::FILE* er
         speak();
         return refuse(CommandLineText::tr("лишний аргумент «%1»").arg(positional.at(1)));
     }
-    if (!positional.isEmpty()) line.file = positional.first();
+    if (!positional.isEmpty()) {
+        // The argument's own bytes: decoded, a name that is not in the
+        // locale's encoding would no longer name its file.
+        for (int i = argc - 1; i > 0; --i) {
+            if (args.at(i) == positional.first()) {
+                line.file = QByteArray(argv[i]);
+                break;
+            }
+        }
+    }
     return line;
 }
 
 int RunProgram(int argc, char** argv, const std::function<void(TForm1&)>& instrument,
-               const QString& variantFile) {
+               const QByteArray& variantFile) {
     TuneHeap();
     // Every arithmetic fault must yield an infinity or a NaN and never a trap;
     // the platform starts processes that way, and nothing here may change it.
@@ -286,7 +295,7 @@ int RunProgram(int argc, char** argv, const std::function<void(TForm1&)>& instru
     // so that a file that cannot be read is reported over it.
     if (!variantFile.isEmpty())
         QTimer::singleShot(0, &tools,
-                           [&tools, variantFile] { tools.variants().open(variantFile); });
+                           [&tools, variantFile] { tools.variants().openNative(variantFile); });
     if (instrument) instrument(form);
     form.show();
     QApplication::exec();

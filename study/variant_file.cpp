@@ -209,10 +209,47 @@ QByteArray WriteVariant(const Variant& variant) {
     return QByteArray::fromStdString(WriteVariantJson(texts));
 }
 
+QString ShownPath(const QByteArray& nativePath) {
+    const std::string_view bytes(nativePath.constData(),
+                                 static_cast<std::size_t>(nativePath.size()));
+    QString shown;
+    std::size_t p = 0;
+    while (p < bytes.size()) {
+        // One character at a time, so that only the bytes that are no UTF-8
+        // are escaped.
+        std::size_t length = 1;
+        const auto b = static_cast<unsigned char>(bytes[p]);
+        if (b >= 0xF0) {
+            length = 4;
+        } else if (b >= 0xE0) {
+            length = 3;
+        } else if (b >= 0xC0) {
+            length = 2;
+        }
+        const std::string_view one = bytes.substr(p, length);
+        const std::u16string utf16 = Utf16FromUtf8(one);
+        const bool valid = one.size() == length && Utf8FromUtf16(utf16) == one &&
+                           !(utf16.size() == 1 && utf16[0] >= 0xD800 && utf16[0] <= 0xDFFF);
+        if (valid) {
+            shown += QString(reinterpret_cast<const QChar*>(utf16.data()),
+                             static_cast<qsizetype>(utf16.size()));
+            p += length;
+        } else {
+            shown += QStringLiteral("\\x") +
+                     QString::number(b, 16).rightJustified(2, QLatin1Char('0')).toUpper();
+            ++p;
+        }
+    }
+    return shown;
+}
+
 bool LoadVariantFile(const QString& path, Variant& out, QString& fault) {
+    return LoadVariantFile(QFile::encodeName(path), out, fault);
+}
+
+bool LoadVariantFile(const QByteArray& native, Variant& out, QString& fault) {
     // Opened without waiting, so a FIFO or a device never holds the window
     // up: only a regular file is read.
-    const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
@@ -223,7 +260,7 @@ bool LoadVariantFile(const QString& path, Variant& out, QString& fault) {
         } else {
             // The toolkit words the reason in the interface language; it fails
             // at once, as this open did.
-            QFile file(path);
+            QFile file(QFile::decodeName(native));
             (void)file.open(QIODevice::ReadOnly);
             fault = VariantFile::tr("файл не открывается для чтения: %1").arg(file.errorString());
         }

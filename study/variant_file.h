@@ -56,6 +56,13 @@ QByteArray WriteVariant(const Variant& variant);
 
 // Reads the file at `path` (at most kMaxVariantFileBytes) with ReadVariant.
 bool LoadVariantFile(const QString& path, Variant& out, QString& fault);
+// The same for a path given as the system's bytes (a name from the command
+// line, which need not be in the locale's encoding).
+bool LoadVariantFile(const QByteArray& nativePath, Variant& out, QString& fault);
+
+// A path given as the system's bytes, for a message: what is UTF-8 as it
+// reads, any other byte as \xNN.
+QString ShownPath(const QByteArray& nativePath);
 
 // Writes the file through a temporary that replaces `path` only once it is
 // complete, so a failed save leaves what was there before.

@@ -15,7 +15,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -246,6 +248,41 @@ class TestOpenVariant : public QObject {
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(fifo).constData(), &st), 0);
         QVERIFY(S_ISFIFO(st.st_mode));
+    }
+
+    // A name made on another system (cp1251, or bytes that are no encoding
+    // at all) is used as the bytes the command line gave.
+    void opensANameThatIsNotUtf8_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("escaped"); // the name for printf
+        QTest::newRow("cp1251") << QByteArray("\xc2\xe0\xf0\xe8\xe0\xed\xf2.cmvariant")
+                                << "\\302\\340\\360\\350\\340\\355\\362.cmvariant";
+        QTest::newRow("FF FE") << QByteArray("\xff\xfe.cmvariant") << "\\377\\376.cmvariant";
+    }
+    void opensANameThatIsNotUtf8() {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, escaped);
+        const QString base = dir.filePath(QStringLiteral("bytes-%1").arg(QTest::currentDataTag()));
+        QVERIFY(QDir().mkpath(base));
+        const QByteArray path = QFile::encodeName(base) + '/' + name;
+        const QByteArray bytes = QJsonDocument(QJsonObject{{"format", "composite-motion-variant"},
+                                                           {"version", 1},
+                                                           {"title", "Вариант 8"},
+                                                           {"fields", kOther}})
+                                     .toJson();
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+        ::close(fd);
+        // A QProcess argument is text; the shell hands the program the bytes.
+        const QString real = program;
+        program = QStringLiteral("/bin/sh");
+        start({"-c", "exec \"$0\" \"$(printf \"$1\")\"", real, base + '/' + escaped},
+              base + "/work", base + "/config");
+        program = real;
+        // The title is shown only once the whole file has been read into the window.
+        QVERIFY2(!waitForWindow("^Вариант — Вариант 8$").isEmpty(), "the file was not opened");
+        quit();
     }
 
     void damagedSettingsGiveTheFirstStart() {

@@ -391,6 +391,26 @@ class TestVariants : public QObject {
         QCOMPARE(reports, QStringList{"Вариант не открыт: файл «" + path + "» — " + fault + "."});
     }
 
+    // A name given as the system's bytes (as the command line gives it) is
+    // opened as given; one that is not UTF-8 is reported with escapes.
+    void namesAreTheSystemsBytes() {
+        openStartState();
+        const QByteArray folder = QFile::encodeName(dir.path());
+        const QByteArray there = folder + "/\xc2\xe0\xf0.cmvariant";
+        const QByteArray bytes = VariantJson(OtherTexts(), " \"title\": \"cp1251\",");
+        const int fd = ::open(there.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+        ::close(fd);
+        QVERIFY(tools->variants().openNative(there));
+        QCOMPARE(tools->variants().title(), QStringLiteral("cp1251"));
+        QVERIFY(reports.isEmpty());
+
+        QVERIFY(!tools->variants().openNative(folder + "/\xff\xfe-\xd0\x9f.cmvariant"));
+        QCOMPARE(reports, QStringList{"Вариант не открыт: файл «" + dir.path() +
+                                      "/\\xFF\\xFE-П.cmvariant» — такого файла нет."});
+    }
+
     void failedSaveIsReportedAndKeepsTheOldFile() {
         // A folder that cannot hold the file: the parent is a plain file.
         const QString plain = write("plain", "x");
