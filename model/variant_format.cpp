@@ -579,7 +579,8 @@ bool ReadVariantJson(std::string_view bytes, VariantTexts& out, VariantReadFault
 namespace {
 
 // A JSON string: only '"', '\\' and the control characters escaped, with
-// their short forms where JSON has them; a lone surrogate as \uXXXX.
+// their short forms where JSON has them; a lone surrogate, and a U+FEFF that
+// starts the text, as \uXXXX.
 std::string Quoted(std::string_view utf8) {
     static constexpr char kHex[] = "0123456789abcdef";
     const std::u16string text = Utf16FromUtf8(utf8);
@@ -623,7 +624,9 @@ std::string Quoted(std::string_view utf8) {
         if (IsHighSurrogate(u) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
             out += Utf8FromUtf16(text.substr(i, 2));
             ++i;
-        } else if (IsSurrogate(u)) {
+        } else if (IsSurrogate(u) || (i == 0 && u == 0xFEFF)) {
+            // A text's leading U+FEFF, raw, would read back as a byte order
+            // mark and be dropped.
             out += "\\u";
             for (int shift = 12; shift >= 0; shift -= 4)
                 out += kHex[(u >> shift) & 0xF];

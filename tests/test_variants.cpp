@@ -243,8 +243,9 @@ class TestVariants : public QObject {
 
     void longAndUnusualTextsSurvive() {
         // The longest text a plain box holds, characters beyond the basic
-        // plane, a NUL, a lone half of a surrogate pair in a plain box, and a
-        // two-cell box with a character no key types (the start's comma).
+        // plane, a NUL, a lone half of a surrogate pair in a plain box, a
+        // text that starts with U+FEFF, and a two-cell box with a character
+        // no key types (the start's comma).
         Variant v;
         v.texts.fill(QStringLiteral("1 "));
         v.text(VariantField::Duration) = QString(32767, QLatin1Char('7'));
@@ -252,6 +253,8 @@ class TestVariants : public QObject {
             QString::fromUtf8("𝛼") + QChar(0) + QLatin1Char('1') + QChar(0xD800);
         v.text(VariantField::TimeStep) = QStringLiteral("\"\\/\n");
         v.text(VariantField::Beta) = QStringLiteral(",5");
+        // A leading U+FEFF is text, not a byte order mark.
+        v.text(VariantField::BetaP) = QChar(0xFEFF) + QStringLiteral("1");
         v.text(VariantField::GammaP) = QString::fromUtf8("𝛼 ");
         v.title = QStringLiteral("<b>не разметка</b>");
         tools->variants().apply(v);
