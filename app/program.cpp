@@ -87,32 +87,36 @@ class StartUpMessages {
     static void end() {
         qInstallMessageHandler(previous_);
         for (const Held& m : held())
-            Pass(m.type, m.text);
+            Pass(m);
         held().clear();
     }
 
   private:
     struct Held {
         QtMsgType type;
+        QByteArray category;
         QString text;
     };
     static QList<Held>& held() {
         static QList<Held> messages;
         return messages;
     }
-    static void Pass(QtMsgType type, const QString& text) {
-        const QMessageLogContext context;
+    static void Pass(const Held& m) {
+        const QMessageLogContext context(nullptr, 0, nullptr,
+                                         m.category.isEmpty() ? nullptr : m.category.constData());
         if (previous_) {
-            previous_(type, context, text);
+            previous_(m.type, context, m.text);
         } else {
-            Print(stderr, text + QLatin1Char('\n'));
+            Print(stderr, m.text + QLatin1Char('\n'));
         }
     }
-    static void handle(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
         if (type != QtFatalMsg) {
-            held().append({type, text});
+            held().append({type, QByteArray(context.category), text});
             return;
         }
+        // The one fatal message of this step: no window system could be
+        // reached (the toolkit has already named the platforms it has).
         Print(stderr, QStringLiteral("composite-motion: ") + NoDisplayText() + QLatin1Char('\n'));
         std::_Exit(1);
     }
