@@ -154,6 +154,12 @@ void StudyTools::buildMenus() {
         connect(a, &QAction::toggled, this, [this, which](bool on) { setOverlay(which, on); });
         overlayActions_[i] = a;
     }
+    view->addSeparator();
+    QAction* remember = view->addAction(tr("Запоминать окно и вид"));
+    remember->setCheckable(true);
+    remember->setObjectName(QStringLiteral("RememberView"));
+    connect(remember, &QAction::toggled, settings_, &SettingsStore::setRemembersView);
+    connect(settings_, &SettingsStore::remembersViewChanged, remember, &QAction::setChecked);
 
     QMenu* analysis = bar->addMenu(tr("&Анализ"));
     instant_ = new InstantTools(form_, *recorder_, analysis->menuAction(), this);

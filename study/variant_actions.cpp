@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -84,14 +85,19 @@ void VariantActions::apply(const Variant& variant) {
 }
 
 bool VariantActions::open(const QString& path) {
+    return openNative(QFile::encodeName(path));
+}
+
+bool VariantActions::openNative(const QByteArray& nativePath) {
     Variant variant;
     QString fault;
-    if (!LoadVariantFile(path, variant, fault)) {
-        report(tr("Вариант не открыт: файл «%1» — %2").arg(QDir::toNativeSeparators(path), fault));
+    if (!LoadVariantFile(nativePath, variant, fault)) {
+        report(tr("Вариант не открыт: файл «%1» — %2")
+                   .arg(QDir::toNativeSeparators(ShownPath(nativePath)), fault));
         return false;
     }
     apply(variant);
-    path_ = path;
+    path_ = QFile::decodeName(nativePath);
     showTitleAndNote();
     return true;
 }

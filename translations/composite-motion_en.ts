@@ -148,6 +148,18 @@ Options:
 Qt&apos;s options (-platform NAME, -display DISPLAY, -style STYLE, -reverse and others) are passed on to Qt.
 </translation>
     </message>
+    <message>
+        <source>параметр «%1» не принимает значения</source>
+        <translation>option “%1” takes no value</translation>
+    </message>
+    <message>
+        <source>нет дисплея: не задан ни DISPLAY, ни WAYLAND_DISPLAY</source>
+        <translation>no display: neither DISPLAY nor WAYLAND_DISPLAY is set</translation>
+    </message>
+    <message>
+        <source>нет дисплея: не удаётся подключиться к %1</source>
+        <translation>no display: cannot connect to %1</translation>
+    </message>
 </context>
 <context>
     <name>cm::InstantTools</name>
@@ -411,6 +423,10 @@ Qt&apos;s options (-platform NAME, -display DISPLAY, -style STYLE, -reverse and 
     <message>
         <source>Исходный вид</source>
         <translation>Initial View</translation>
+    </message>
+    <message>
+        <source>Запоминать окно и вид</source>
+        <translation>Remember Window and View</translation>
     </message>
     <message>
         <source>Векторы скоростей</source>
@@ -750,6 +766,10 @@ While the cursor is in a text field, Space types into the field.</translation>
         <translation>the file is empty</translation>
     </message>
     <message>
+        <source>файл не в кодировке UTF-8 (похоже, в UTF-16)</source>
+        <translation>the file is not in UTF-8 (it looks like UTF-16)</translation>
+    </message>
+    <message>
         <source>в файле не объект JSON { … }</source>
         <translation>the file holds no JSON object { … }</translation>
     </message>
@@ -800,6 +820,14 @@ While the cursor is in a text field, Space types into the field.</translation>
     <message>
         <source>такого файла нет</source>
         <translation>there is no such file</translation>
+    </message>
+    <message>
+        <source>это не обычный файл</source>
+        <translation>this is not a regular file</translation>
+    </message>
+    <message>
+        <source>символические ссылки на файл замкнуты в кольцо</source>
+        <translation>the symbolic links to the file form a loop</translation>
     </message>
     <message>
         <source>файл не открывается для чтения: %1</source>
