@@ -73,6 +73,8 @@ struct Json {
     // An object's members in the file's order; a key given twice counts with
     // its last value.
     std::vector<std::pair<std::u16string, std::unique_ptr<Json>>> members;
+    // An array's values, in order.
+    std::vector<Json> elements;
 
     const Json* member(std::u16string_view key) const {
         for (auto it = members.rbegin(); it != members.rend(); ++it)
@@ -94,7 +96,7 @@ class JsonReader {
         const char token = nextToken();
         if (token == '[') {
             top.kind = JsonShape::Kind::Array;
-            if (!array()) return false;
+            if (!array(top)) return false;
         } else if (token == '{') {
             top.kind = JsonShape::Kind::Object;
             if (!object(top)) return false;
@@ -164,9 +166,7 @@ class JsonReader {
         return true;
     }
 
-    // An array's values are checked and not kept: nothing in a variant is
-    // read from one.
-    bool array() {
+    bool array(Json& into) {
         if (++nesting_ > kNestingLimit) return fail(JsonSyntax::DeepNesting);
         if (!eatSpace()) return fail(JsonSyntax::UnterminatedArray);
         if (s_[p_] == ']') {
@@ -176,6 +176,7 @@ class JsonReader {
                 if (!eatSpace()) return fail(JsonSyntax::UnterminatedArray);
                 Json element;
                 if (!value(element)) return false;
+                into.elements.push_back(std::move(element));
                 const char token = nextToken();
                 if (token == ']') break;
                 if (token != ',')
@@ -215,7 +216,7 @@ class JsonReader {
             return string(v.text);
         case '[':
             v.kind = JsonShape::Kind::Array;
-            return array();
+            return array(v);
         case '{':
             v.kind = JsonShape::Kind::Object;
             return object(v);
@@ -547,6 +548,38 @@ bool ReadVariantJson(std::string_view bytes, VariantTexts& out, VariantReadFault
         }
         (key == "title" ? read.title : read.note) = Utf8FromUtf16(v->text);
     }
+    if (const Json* check = top.member(u"check")) {
+        if (check->kind != JsonShape::Kind::Object) {
+            fault.value = Shape(*check);
+            return refuse(VariantFault::CheckNotObject);
+        }
+        VariantCheck c;
+        const Json* moment = check->member(u"t1");
+        if (!moment) return refuse(VariantFault::CheckNoMoment);
+        if (moment->kind != JsonShape::Kind::String) {
+            fault.key = "t1";
+            fault.value = Shape(*moment);
+            return refuse(VariantFault::CheckPartWrong);
+        }
+        c.moment = Utf8FromUtf16(moment->text);
+        if (const Json* values = check->member(u"values")) {
+            if (values->kind != JsonShape::Kind::Array) {
+                fault.key = "values";
+                fault.value = Shape(*values);
+                return refuse(VariantFault::CheckPartWrong);
+            }
+            for (std::size_t i = 0; i < values->elements.size(); ++i) {
+                const Json& e = values->elements[i];
+                if (e.kind != JsonShape::Kind::String) {
+                    fault.key = "values[" + std::to_string(i) + "]";
+                    fault.value = Shape(e);
+                    return refuse(VariantFault::CheckPartWrong);
+                }
+                c.values.push_back(Utf8FromUtf16(e.text));
+            }
+        }
+        read.check = std::move(c);
+    }
     const Json* fields = top.member(u"fields");
     if (!fields) return refuse(VariantFault::NoFields);
     if (fields->kind != JsonShape::Kind::Object) {
@@ -649,6 +682,14 @@ std::string WriteVariantJson(const VariantTexts& variant) {
     for (const FieldInfo& info : kFieldTable) {
         out += "        \"" + std::string(info.key) + "\": " + Quoted(variant.text(info.id));
         out += info.id == FieldId::GammaP ? "\n" : ",\n";
+    }
+    if (variant.check) {
+        out += "    },\n    \"check\": {\n";
+        out += "        \"t1\": " + Quoted(variant.check->moment) + ",\n";
+        out += "        \"values\": [";
+        for (std::size_t i = 0; i < variant.check->values.size(); ++i)
+            out += (i ? ", " : "") + Quoted(variant.check->values[i]);
+        out += "]\n";
     }
     out += "    }\n}\n";
     return out;

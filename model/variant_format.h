@@ -22,7 +22,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace cm {
 
@@ -35,10 +37,21 @@ inline constexpr char kVariantFormatName[] = "composite-motion-variant";
 inline constexpr int kVariantFormatVersion = 1;
 inline constexpr char kVariantFileSuffix[] = "cmvariant";
 
+// A check of the student's solution the variant asks for: the moment t1, as
+// "Перейти к моменту" reads it, and the keys of the values asked
+// (model/solution_check: "v.mod"). No keys: any value may be checked. A key
+// the program does not know is kept and passed over, as an unknown member is.
+struct VariantCheck {
+    std::string moment;
+    std::vector<std::string> values;
+    friend bool operator==(const VariantCheck&, const VariantCheck&) = default;
+};
+
 struct VariantTexts {
     std::array<std::string, kFieldIdCount> texts;
     std::string title;
     std::string note;
+    std::optional<VariantCheck> check;
 
     std::string& text(FieldId f) { return texts[static_cast<std::size_t>(f)]; }
     const std::string& text(FieldId f) const { return texts[static_cast<std::size_t>(f)]; }
@@ -78,6 +91,9 @@ enum class VariantFault {
     FieldNotText,    // field `key` is `value`
     NotTwoCells,     // two-cell field `key` holds `value.text`
     TooLongForBox,   // plain field `key` holds `length` UTF-16 code units
+    CheckNotObject,  // "check" is `value`
+    CheckNoMoment,   // "check" has no "t1"
+    CheckPartWrong,  // "check"'s `key` ("t1", "values" or "values[i]") is `value`
 };
 
 // A JSON value as a fault names it.

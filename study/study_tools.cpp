@@ -7,9 +7,11 @@
 #include "render/overlay.h"
 #include "render/scene_surface.h"
 #include "study/analysis_window.h"
+#include "study/class_set_dialog.h"
 #include "study/instant_tools.h"
 #include "study/save_file.h"
 #include "study/settings_store.h"
+#include "study/solution_check_dialog.h"
 #include "study/variant_actions.h"
 #include "study/video_recorder.h"
 #include "window/form1.h"
@@ -85,6 +87,15 @@ StudyTools::StudyTools(TForm1& form)
     form_.resize(clientW, clientH + form_.menuBar()->sizeHint().height());
 
     connect(&form_, &TForm1::modelUpdated, this, &StudyTools::modelUpdated);
+    // A variant that asks for a check opens paused at its moment, with it.
+    connect(variants_, &VariantActions::checkAsked, this,
+            [this](const QString& moment, const QStringList& keys) {
+                if (form_.isRunning()) form_.toggleRunning();
+                // The new coefficients are read before the run is laid to the moment.
+                form_.errorReport().dispatch([this] { form_.FormPaint(); });
+                instant_->goToMoment(moment);
+                showSolutionCheck(keys);
+            });
     connect(&form_, &TForm1::restarted, this, [this] {
         recorder_->clear();
         form_.overlayChanged();
@@ -122,6 +133,7 @@ void StudyTools::buildMenus() {
                         saveScreenshot(path);
                     });
     file->addAction(tr("Экспорт данных в CSV…"), this, [this] { askCsvExport(&form_); });
+    file->addAction(tr("Набор вариантов…"), this, &StudyTools::showClassSet);
     video_ = new VideoRecorder(
         form_, [this] { return on_; }, *settings_, this);
     file->addAction(tr("Записать видео…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), video_,
@@ -164,6 +176,7 @@ void StudyTools::buildMenus() {
     QMenu* analysis = bar->addMenu(tr("&Анализ"));
     instant_ = new InstantTools(form_, *recorder_, analysis->menuAction(), this);
     analysis->addAction(tr("Анализ движения…"), this, &StudyTools::showAnalysis);
+    analysis->addAction(tr("Проверить решение…"), this, [this] { showSolutionCheck(); });
 
     QMenu* help = bar->addMenu(tr("&Справка"));
     help->addAction(tr("Сочетания клавиш…"), this, &StudyTools::showShortcuts);
@@ -252,6 +265,7 @@ void StudyTools::updateLegend() {
 }
 
 void StudyTools::modelUpdated() {
+    if (check_ && check_->isVisible()) check_->refresh();
     const ProgramState& s = form_.state();
     // Both timers bring a frame every 25 ms, also while paused; an unchanged
     // sample must not count as a change, or the overlay would redraw a still
@@ -348,6 +362,40 @@ void StudyTools::showAnalysis() {
     }
     analysis_->show();
     analysis_->raise();
+}
+
+SolutionCheckDialog* StudyTools::solutionCheck() const {
+    return check_;
+}
+
+void StudyTools::showSolutionCheck(const QStringList& keys) {
+    if (form_.isRunning()) form_.toggleRunning();
+    if (!check_) {
+        check_ = new SolutionCheckDialog(
+            [this] {
+                return EvaluateKinematics(form_.state().t, form_.state().coefficients,
+                                          form_.pointParameters());
+            },
+            [this] { return form_.separator(); }, &form_);
+    }
+    check_->ask(keys);
+    check_->show();
+    check_->raise();
+    check_->activateWindow();
+}
+
+ClassSetDialog* StudyTools::classSet() const {
+    return classSet_;
+}
+
+void StudyTools::showClassSet() {
+    if (!classSet_)
+        classSet_ = new ClassSetDialog(
+            [this] { return variants_->current(); }, [this] { return form_.separator(); },
+            *settings_, &form_);
+    classSet_->show();
+    classSet_->raise();
+    classSet_->activateWindow();
 }
 
 void StudyTools::showShortcuts() {

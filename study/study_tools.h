@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 #include <memory>
 
@@ -26,6 +27,8 @@ class AnalysisWindow;
 class InstantTools;
 class KinematicsRecorder;
 class SettingsStore;
+class SolutionCheckDialog;
+class ClassSetDialog;
 class VariantActions;
 class VideoRecorder;
 
@@ -43,6 +46,13 @@ class StudyTools : public QObject {
     // Asks for the file and the format, then exports.
     void askCsvExport(QWidget* parent);
     void showAnalysis();
+    // "Проверить решение…": pauses the run and shows the check for the
+    // moment shown, of the values named by `keys` (all when empty).
+    void showSolutionCheck(const QStringList& keys = {});
+    SolutionCheckDialog* solutionCheck() const;
+    // "Набор вариантов…".
+    void showClassSet();
+    ClassSetDialog* classSet() const;
     void showShortcuts();
     void showAbout();
 
@@ -84,6 +94,8 @@ class StudyTools : public QObject {
     TForm1& form_;
     std::unique_ptr<KinematicsRecorder> recorder_;
     QPointer<AnalysisWindow> analysis_;
+    QPointer<SolutionCheckDialog> check_;
+    QPointer<ClassSetDialog> classSet_;
     InstantTools* instant_ = nullptr;
     VideoRecorder* video_ = nullptr;
     QWidget* legend_ = nullptr;

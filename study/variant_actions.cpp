@@ -72,6 +72,7 @@ Variant VariantActions::current() const {
         v.text(info.field) = form_.fieldText(IdOf(info));
     v.title = title_;
     v.note = note_;
+    v.check = check_;
     return v;
 }
 
@@ -82,6 +83,7 @@ void VariantActions::apply(const Variant& variant) {
         form_.setFieldText(IdOf(info), variant.text(info.field));
     title_ = variant.title;
     note_ = variant.note;
+    check_ = variant.check;
 }
 
 bool VariantActions::open(const QString& path) {
@@ -99,6 +101,7 @@ bool VariantActions::openNative(const QByteArray& nativePath) {
     apply(variant);
     path_ = QFile::decodeName(nativePath);
     showTitleAndNote();
+    if (check_) emit checkAsked(check_->moment, check_->values);
     return true;
 }
 
@@ -117,6 +120,7 @@ void VariantActions::reset() {
     apply(start_);
     title_.clear();
     note_.clear();
+    check_.reset();
 }
 
 void VariantActions::setTitleAndNote(const QString& title, const QString& note) {

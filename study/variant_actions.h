@@ -49,6 +49,11 @@ class VariantActions : public QObject {
     void askOpen();
     void askSave();
 
+  signals:
+    // A variant just opened asks for a check of the solution at `moment`
+    // of the values named by `values` (all of them when empty).
+    void checkAsked(const QString& moment, const QStringList& values);
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -62,6 +67,7 @@ class VariantActions : public QObject {
     Variant start_;
     QString title_;
     QString note_;
+    std::optional<VariantCheckTexts> check_;
     QString path_;
 };
 

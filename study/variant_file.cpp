@@ -162,6 +162,14 @@ QString FaultText(const VariantReadFault& fault) {
         return VariantFile::tr("поле «%1» — двухклеточное: в нём ровно два знака (пробел — пустая "
                                "клетка), а не «%2»")
             .arg(key, Shown(FromUtf8(fault.value.text)));
+    case VariantFault::CheckNotObject:
+        return VariantFile::tr("«check» — не объект { … }, а %1").arg(Describe(fault.value));
+    case VariantFault::CheckNoMoment:
+        return VariantFile::tr("в разделе «check» нет момента времени «t1»");
+    case VariantFault::CheckPartWrong:
+        return VariantFile::tr("«%1» в разделе «check» — %2: момент и значения пишутся текстом в "
+                               "кавычках, значения — списком [ … ]")
+            .arg(key, Describe(fault.value));
     case VariantFault::TooLongForBox:
         return VariantFile::tr("в поле «%1» %2 знаков, а поле вмещает не больше %3")
             .arg(key)
@@ -196,6 +204,13 @@ bool ReadVariant(const QByteArray& bytes, Variant& out, QString& fault) {
         read.text(info.field) = FromUtf8(texts.text(info.field));
     read.title = FromUtf8(texts.title);
     read.note = FromUtf8(texts.note);
+    if (texts.check) {
+        VariantCheckTexts check;
+        check.moment = FromUtf8(texts.check->moment);
+        for (const std::string& key : texts.check->values)
+            check.values << FromUtf8(key);
+        read.check = std::move(check);
+    }
     out = std::move(read);
     return true;
 }
@@ -206,6 +221,13 @@ QByteArray WriteVariant(const Variant& variant) {
         texts.text(info.field) = ToUtf8(variant.text(info.field));
     texts.title = ToUtf8(variant.title);
     texts.note = ToUtf8(variant.note);
+    if (variant.check) {
+        VariantCheck check;
+        check.moment = ToUtf8(variant.check->moment);
+        for (const QString& key : variant.check->values)
+            check.values.push_back(ToUtf8(key));
+        texts.check = std::move(check);
+    }
     return QByteArray::fromStdString(WriteVariantJson(texts));
 }
 

@@ -10,8 +10,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <array>
+#include <optional>
 #include <span>
 
 namespace cm {
@@ -29,10 +31,19 @@ struct VariantFieldInfo {
 // In the order of VariantField.
 std::span<const VariantFieldInfo, kVariantFieldCount> VariantFields();
 
+// The check of a solution the variant asks for (model/variant_format's
+// VariantCheck): the moment t1 and the keys of the values asked.
+struct VariantCheckTexts {
+    QString moment;
+    QStringList values;
+    friend bool operator==(const VariantCheckTexts&, const VariantCheckTexts&) = default;
+};
+
 struct Variant {
     std::array<QString, kVariantFieldCount> texts;
     QString title;
     QString note;
+    std::optional<VariantCheckTexts> check;
 
     QString& text(VariantField f) { return texts[static_cast<size_t>(f)]; }
     const QString& text(VariantField f) const { return texts[static_cast<size_t>(f)]; }
