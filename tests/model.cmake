@@ -9,3 +9,4 @@ cm_add_test(NAME test_app_title SOURCES test_app_title.cpp LIBS cm_window)
 cm_add_test(NAME test_fp_environment SOURCES test_fp_environment.cpp LIBS cm_app)
 # The program's core: plain C++, driven here as a face would drive it.
 cm_add_test(NAME test_program_core SOURCES test_program_core.cpp LIBS cm_core)
+cm_add_test(NAME test_solution_check SOURCES test_solution_check.cpp LIBS cm_model)
