@@ -105,6 +105,237 @@
     </message>
 </context>
 <context>
+    <name>cm::ClassSetDialog</name>
+    <message>
+        <source>Ответы к набору вариантов</source>
+        <translation>Answer key to the class set</translation>
+    </message>
+    <message>
+        <source>Вариантов: %1</source>
+        <translation>Variants: %1</translation>
+    </message>
+    <message>
+        <source>Начальное число: %1 (генератор SplitMix64)</source>
+        <translation>Seed: %1 (SplitMix64 generator)</translation>
+    </message>
+    <message>
+        <source>Диапазоны:</source>
+        <translation>Ranges:</translation>
+    </message>
+    <message>
+        <source> с</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>Спрашиваются:</source>
+        <translation>Asked for:</translation>
+    </message>
+    <message>
+        <source>Значения — как в окне «Анализ движения» в момент t1.</source>
+        <translation>The values are those of the “Motion Analysis” window at t1.</translation>
+    </message>
+    <message>
+        <source>Вариант %1 — файл %2</source>
+        <translation>Variant %1: file %2</translation>
+    </message>
+    <message>
+        <source>Точка: alpha = %1   beta = %2   gamma = %3   betaP = %4   gammaP = %5   dt = %6</source>
+        <translation>Point: alpha = %1   beta = %2   gamma = %3   betaP = %4   gammaP = %5   dt = %6</translation>
+    </message>
+    <message>
+        <source>t1 = %1 с (часы программы: %2 с)</source>
+        <translation>t1 = %1 s (the program’s clock: %2 s)</translation>
+    </message>
+    <message>
+        <source>вариант</source>
+        <translation>variant</translation>
+    </message>
+    <message>
+        <source>файл</source>
+        <translation>file</translation>
+    </message>
+    <message>
+        <source>файл «%1» не записан: %2</source>
+        <translation>the file “%1” was not written: %2</translation>
+    </message>
+    <message>
+        <source>вариант-%1</source>
+        <translation>variant-%1</translation>
+    </message>
+    <message>
+        <source>ответы</source>
+        <translation>answers</translation>
+    </message>
+    <message>
+        <source>под этим именем уже есть файл или папка</source>
+        <translation>a file or folder of that name is already there</translation>
+    </message>
+    <message>
+        <source>нет папки «%1»</source>
+        <translation>there is no folder “%1”</translation>
+    </message>
+    <message>
+        <source>не создаётся временная папка: %1</source>
+        <translation>a temporary folder cannot be made: %1</translation>
+    </message>
+    <message>
+        <source>вариант %1 не читается: %2</source>
+        <translation>variant %1 does not read: %2</translation>
+    </message>
+    <message>
+        <source>«%1» — не число</source>
+        <translation>“%1” is not a number</translation>
+    </message>
+    <message>
+        <source>конец диапазона «%1» — не целое число от 0 до 99</source>
+        <translation>the range’s end “%1” is not a whole number from 0 to 99</translation>
+    </message>
+    <message>
+        <source>«%1» не помещается в две клетки поля</source>
+        <translation>“%1” does not fit the field’s two cells</translation>
+    </message>
+    <message>
+        <source>в диапазоне «%1» начало больше конца</source>
+        <translation>the range “%1” starts after its end</translation>
+    </message>
+    <message>
+        <source>момент «%1» меньше нуля</source>
+        <translation>the moment “%1” is below zero</translation>
+    </message>
+    <message>
+        <source>«%1» — ноль, а закон движения делит на этот коэффициент</source>
+        <translation>“%1” is zero, and the law of motion divides by this coefficient</translation>
+    </message>
+    <message>
+        <source>в диапазоне «%1» больше %2 значений</source>
+        <translation>the range “%1” has more than %2 values</translation>
+    </message>
+    <message>
+        <source>Набор вариантов</source>
+        <translation>Class Set</translation>
+    </message>
+    <message>
+        <source>Из текущего варианта: для каждого коэффициента диапазон «от..до» (целые числа, как в двух клетках поля) или список через «;»; пустое поле оставляет коэффициент как в варианте. Момент t1 — диапазон с шагом 0,1 с или список.</source>
+        <translation>From the current variant: for each coefficient a range “from..to” (whole numbers, as the field’s two cells hold them) or a list separated by “;”; an empty box keeps the coefficient as in the variant. The moment t1: a range in steps of 0.1 s, or a list.</translation>
+    </message>
+    <message>
+        <source>Число вариантов</source>
+        <translation>Number of variants</translation>
+    </message>
+    <message>
+        <source>&amp;Число вариантов:</source>
+        <translation>&amp;Number of variants:</translation>
+    </message>
+    <message>
+        <source>Начальное число</source>
+        <translation>Seed</translation>
+    </message>
+    <message>
+        <source>Одно и то же начальное число даёт один и тот же набор</source>
+        <translation>The same seed makes the same set</translation>
+    </message>
+    <message>
+        <source>&amp;Начальное число:</source>
+        <translation>S&amp;eed:</translation>
+    </message>
+    <message>
+        <source>как в варианте</source>
+        <translation>as in the variant</translation>
+    </message>
+    <message>
+        <source>Диапазон %1</source>
+        <translation>Range of %1</translation>
+    </message>
+    <message>
+        <source>Диапазон момента t1, с</source>
+        <translation>Range of the moment t1, s</translation>
+    </message>
+    <message>
+        <source>t1, с:</source>
+        <translation>t1, s:</translation>
+    </message>
+    <message>
+        <source>Спрашиваемые значения</source>
+        <translation>Values asked for</translation>
+    </message>
+    <message>
+        <source>&amp;Спрашиваются:</source>
+        <translation>&amp;Asked for:</translation>
+    </message>
+    <message>
+        <source>Новая папка набора</source>
+        <translation>New folder of the set</translation>
+    </message>
+    <message>
+        <source>набор вариантов</source>
+        <translation>class set</translation>
+    </message>
+    <message>
+        <source>Обзор…</source>
+        <translation>Browse…</translation>
+    </message>
+    <message>
+        <source>&amp;Папка:</source>
+        <translation>&amp;Folder:</translation>
+    </message>
+    <message>
+        <source>Создать</source>
+        <translation>Make</translation>
+    </message>
+    <message>
+        <source>Где создать папку набора</source>
+        <translation>Where to make the set’s folder</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1: как в варианте («%2»)</source>
+        <translation>%1: as in the variant (“%2”)</translation>
+    </message>
+    <message>
+        <source>t1: %1</source>
+        <translation>t1: %1</translation>
+    </message>
+    <message>
+        <source>Начальное число — целое число от 0 до 18446744073709551615, а не «%1»</source>
+        <translation>The seed is a whole number from 0 to 18446744073709551615, not “%1”</translation>
+    </message>
+    <message>
+        <source>любые значения</source>
+        <translation>any values</translation>
+    </message>
+    <message>
+        <source>Вариант %1</source>
+        <translation>Variant %1</translation>
+    </message>
+    <message>
+        <source>Найдите при t1 = %1 с абсолютные скорость и ускорение точки и их составляющие.</source>
+        <translation>Find the point’s absolute velocity and acceleration and their parts at t1 = %1 s.</translation>
+    </message>
+    <message>
+        <source>Запись набора в «%1»</source>
+        <translation>Writing the set to “%1”</translation>
+    </message>
+    <message>
+        <source>Отменить</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Набор не записан: отменено.</source>
+        <translation>The set was not written: cancelled.</translation>
+    </message>
+    <message>
+        <source>Набор не записан в «%1»: %2</source>
+        <translation>The set was not written to “%1”: %2</translation>
+    </message>
+    <message>
+        <source>Записано в «%1»: %2 вариантов и ответы (%3, %4).</source>
+        <translation>Written to “%1”: %2 variants and the answers (%3, %4).</translation>
+    </message>
+</context>
+<context>
     <name>cm::CommandLine</name>
     <message>
         <source>Справка о параметрах: %1 --help</source>
@@ -304,6 +535,53 @@ Qt&apos;s options (-platform NAME, -display DISPLAY, -style STYLE, -reverse and 
     <message>
         <source>системная ошибка %1</source>
         <translation>system error %1</translation>
+    </message>
+</context>
+<context>
+    <name>cm::SolutionCheckDialog</name>
+    <message>
+        <source>Проверить решение</source>
+        <translation>Check a Solution</translation>
+    </message>
+    <message>
+        <source>Введите найденные значения: каждое отмечается как верное или неверное по значению программы в показанный момент</source>
+        <translation>Type the values you found: each is marked right or wrong against the program’s value at the moment shown</translation>
+    </message>
+    <message>
+        <source>Значение верно, если отличается от значения программы не больше чем на 1 % или на %1 (последний знак показаний), смотря что больше. Числа вводятся как в полях окна.</source>
+        <translation>A value is right when it differs from the program’s by no more than 1 % or %1 (the readouts’ last digit), whichever is larger. Numbers are typed as in the window’s fields.</translation>
+    </message>
+    <message>
+        <source>Величина</source>
+        <translation>Quantity</translation>
+    </message>
+    <message>
+        <source>Ваш ответ</source>
+        <translation>Your answer</translation>
+    </message>
+    <message>
+        <source>Оценка</source>
+        <translation>Mark</translation>
+    </message>
+    <message>
+        <source>Ответ программы</source>
+        <translation>The program’s answer</translation>
+    </message>
+    <message>
+        <source>Показать ответ</source>
+        <translation>Show Answer</translation>
+    </message>
+    <message>
+        <source>Момент t = %1 с</source>
+        <translation>Moment t = %1 s</translation>
+    </message>
+    <message>
+        <source>верно</source>
+        <translation>right</translation>
+    </message>
+    <message>
+        <source>неверно</source>
+        <translation>wrong</translation>
     </message>
 </context>
 <context>
@@ -524,6 +802,14 @@ Ctrl+Q — quit
 Dragging the mouse over the scene turns the camera; the mouse wheel zooms in and out.
 While the cursor is in a text field, Space types into the field.</translation>
     </message>
+    <message>
+        <source>Набор вариантов…</source>
+        <translation>Class Set…</translation>
+    </message>
+    <message>
+        <source>Проверить решение…</source>
+        <translation>Check a Solution…</translation>
+    </message>
 </context>
 <context>
     <name>cm::TForm1</name>
@@ -602,6 +888,21 @@ While the cursor is in a text field, Space types into the field.</translation>
     <message>
         <source>Координаты точки</source>
         <translation>Point coordinates</translation>
+    </message>
+</context>
+<context>
+    <name>cm::Units</name>
+    <message>
+        <source>м</source>
+        <translation>m</translation>
+    </message>
+    <message>
+        <source>м/с</source>
+        <translation>m/s</translation>
+    </message>
+    <message>
+        <source>м/с²</source>
+        <translation>m/s²</translation>
     </message>
 </context>
 <context>
@@ -690,10 +991,6 @@ While the cursor is in a text field, Space types into the field.</translation>
         <translation>the text “%1”</translation>
     </message>
     <message>
-        <source>ничто</source>
-        <translation>nothing</translation>
-    </message>
-    <message>
         <source>объект не закрыт скобкой «}»</source>
         <translation>an object is not closed with “}”</translation>
     </message>
@@ -742,16 +1039,8 @@ While the cursor is in a text field, Space types into the field.</translation>
         <translation>nested too deeply</translation>
     </message>
     <message>
-        <source>документ слишком велик</source>
-        <translation>the document is too large</translation>
-    </message>
-    <message>
         <source>лишнее после конца документа</source>
         <translation>something more after the end of the document</translation>
-    </message>
-    <message>
-        <source>неизвестная ошибка</source>
-        <translation>an unknown error</translation>
     </message>
     <message>
         <source>ошибка записи JSON в строке %1, знак %2: %3</source>
@@ -848,6 +1137,18 @@ While the cursor is in a text field, Space types into the field.</translation>
     <message>
         <source>файл не записан: %1</source>
         <translation>the file was not written: %1</translation>
+    </message>
+    <message>
+        <source>«check» — не объект { … }, а %1</source>
+        <translation>“check” is not an object { … } but %1</translation>
+    </message>
+    <message>
+        <source>в разделе «check» нет момента времени «t1»</source>
+        <translation>the “check” section has no moment “t1”</translation>
+    </message>
+    <message>
+        <source>«%1» в разделе «check» — %2: момент и значения пишутся текстом в кавычках, значения — списком [ … ]</source>
+        <translation>“%1” in the “check” section is %2: the moment and the values are texts in quotation marks, the values a list [ … ]</translation>
     </message>
 </context>
 <context>
