@@ -21,6 +21,8 @@ CM_PACKAGES=(
   # the accessibility test: a private session bus, the accessibility bus and
   # its registry, and Debian's python3 reading them
   dbus-daemon at-spi2-core python3 python3-pyatspi
+  # the class set's test reads the answer key's PDF as text
+  poppler-utils
 )
 
 cm_install_missing() {

@@ -12,11 +12,13 @@
 // written back reads back the same.
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +39,10 @@ using VariantField = cm::FieldId;
 struct Variant {
     std::array<QString, cm::kFieldIdCount> texts;
     QString title, note;
+    // The check asked for, if any: the moment and the keys of the values.
+    bool hasCheck = false;
+    QString moment;
+    QStringList values;
     QString& text(VariantField f) { return texts[static_cast<std::size_t>(f)]; }
     const QString& text(VariantField f) const { return texts[static_cast<std::size_t>(f)]; }
 };
@@ -146,6 +152,20 @@ bool Expected(const QByteArray& bytes, Variant& v, QJsonParseError& error) {
         return false;
     v.title = title.toString();
     v.note = note.toString();
+    const QJsonValue check = top.value("check");
+    if (!check.isUndefined()) {
+        if (!check.isObject()) return false;
+        const QJsonValue moment = check.toObject().value("t1");
+        const QJsonValue values = check.toObject().value("values");
+        if (!moment.isString()) return false;
+        if (!values.isUndefined() && !values.isArray()) return false;
+        for (const QJsonValue item : values.toArray()) {
+            if (!item.isString()) return false;
+            v.values << item.toString();
+        }
+        v.hasCheck = true;
+        v.moment = moment.toString();
+    }
     const QJsonValue fields = top.value("fields");
     if (!fields.isObject()) return false;
     for (const Member& m : kMembers) {
@@ -214,6 +234,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      ", the file says " + Show(want.text(m.field)));
     CM_CHECK(FromUtf8(got.title) == want.title && FromUtf8(got.note) == want.note,
              input() + ": title or note");
+    CM_CHECK(got.check.has_value() == want.hasCheck, input() + ": a check read otherwise");
+    if (got.check) {
+        QStringList values;
+        for (const std::string& key : got.check->values)
+            values << FromUtf8(key);
+        CM_CHECK(FromUtf8(got.check->moment) == want.moment && values == want.values,
+                 input() + ": the check's moment or values");
+    }
 
     // Escapes can make the written file longer than the one read; past the
     // limit the program refuses to save it, so it need not read back.
