@@ -366,7 +366,9 @@ ClassSetDialog::ClassSetDialog(std::function<Variant()> current,
     auto* folderRow = new QHBoxLayout;
     folderRow->addWidget(folder_, 1);
     folderRow->addWidget(browse);
-    form->addRow(tr("&Папка:"), folderRow);
+    auto* folderLabel = new QLabel(tr("&Папка:"), this);
+    folderLabel->setBuddy(folder_);
+    form->addRow(folderLabel, folderRow);
 
     message_ = new QLabel(this);
     message_->setObjectName(QStringLiteral("SetMessage"));

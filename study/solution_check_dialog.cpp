@@ -69,6 +69,8 @@ SolutionCheckDialog::SolutionCheckDialog(std::function<KinematicsSample()> sampl
         rows_.push_back(row);
     }
     layout->setColumnStretch(2, 1);
+    // The rows keep their height when only a few are asked.
+    layout->setRowStretch(r, 1);
     auto* scroll = new QScrollArea(this);
     scroll->setWidget(grid);
     scroll->setWidgetResizable(true);

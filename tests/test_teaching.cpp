@@ -390,7 +390,7 @@ class TestTeaching : public cm::test::WindowSuite {
         ClassSetDialog* d = openClassSet();
         QVERIFY(d);
         QByteArray first;
-        for (const QString name : {QStringLiteral("one"), QStringLiteral("two")}) {
+        for (const QString& name : {QStringLiteral("one"), QStringLiteral("two")}) {
             fillClassSet(d, 12, dir.filePath(name));
             QVERIFY2(d->make(), qPrintable(d->message()));
             QFile f(QDir(dir.filePath(name)).filePath(QStringLiteral("ответы.csv")));
