@@ -268,12 +268,6 @@ bool WriteClassSet(const QString& target, const std::vector<VariantTexts>& set,
 
 namespace {
 
-// Asked by default: the velocities' and accelerations' moduli, what a task
-// usually asks for.
-bool AskedByDefault(const CheckableValue& v) {
-    return v.component == CheckedComponent::Modulus && v.vector != CheckedVector::Position;
-}
-
 QString FaultText(const ChoiceError& e) {
     const QString text = QString::fromStdString(e.text);
     switch (e.fault) {
@@ -341,16 +335,8 @@ ClassSetDialog::ClassSetDialog(std::function<Variant()> current,
     form->addRow(tr("t1, с:"), moment);
     ranges_.emplace_back(QStringLiteral("t1"), moment);
 
-    asked_ = new QListWidget(this);
+    asked_ = NewAskedValuesList(nullptr, this);
     asked_->setObjectName(QStringLiteral("AskedValues"));
-    asked_->setAccessibleName(tr("Спрашиваемые значения"));
-    for (const CheckableValue& v : CheckableValues()) {
-        auto* item = new QListWidgetItem(ValueName(v), asked_);
-        item->setData(Qt::UserRole, QString::fromStdString(v.key));
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(AskedByDefault(v) ? Qt::Checked : Qt::Unchecked);
-    }
-    asked_->setMinimumHeight(fontMetrics().height() * 8);
     form->addRow(tr("&Спрашиваются:"), asked_);
 
     folder_ = new QLineEdit(this);

@@ -1,6 +1,7 @@
 #include "study/teaching_texts.h"
 
 #include <QCoreApplication>
+#include <QListWidget>
 
 namespace cm {
 
@@ -47,6 +48,31 @@ QString UnitText(QuantityUnit unit) {
 QString ValueName(const CheckableValue& value) {
     return QStringLiteral("%1, %2 (%3)")
         .arg(VectorName(value.vector), ComponentName(value.component), UnitText(value.unit));
+}
+
+QListWidget* NewAskedValuesList(const QStringList* keys, QWidget* parent) {
+    auto* list = new QListWidget(parent);
+    list->setAccessibleName(QCoreApplication::translate("cm::Units", "Спрашиваемые значения"));
+    for (const CheckableValue& v : CheckableValues()) {
+        const QString key = QString::fromStdString(v.key);
+        auto* item = new QListWidgetItem(ValueName(v), list);
+        item->setData(Qt::UserRole, key);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        const bool ticked = keys ? keys->contains(key)
+                                 : v.component == CheckedComponent::Modulus &&
+                                       v.vector != CheckedVector::Position;
+        item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    }
+    list->setMinimumHeight(list->fontMetrics().height() * 8);
+    return list;
+}
+
+QStringList AskedKeys(const QListWidget& list) {
+    QStringList keys;
+    for (int i = 0; i < list.count(); ++i)
+        if (list.item(i)->checkState() == Qt::Checked)
+            keys << list.item(i)->data(Qt::UserRole).toString();
+    return keys;
 }
 
 } // namespace cm

@@ -7,6 +7,10 @@
 #include "model/solution_check.h"
 
 #include <QString>
+#include <QStringList>
+
+class QListWidget;
+class QWidget;
 
 namespace cm {
 
@@ -15,5 +19,12 @@ QString ComponentName(CheckedComponent component);
 QString UnitText(QuantityUnit unit);
 // "Абсолютная скорость, x (м/с)".
 QString ValueName(const CheckableValue& value);
+
+// A list of every checkable value with a box to tick, for choosing the values
+// a variant asks for: those of `keys` ticked, or, when null, the velocities'
+// and accelerations' moduli, what a task usually asks for.
+QListWidget* NewAskedValuesList(const QStringList* keys, QWidget* parent);
+// The keys of the values ticked, in the list's order.
+QStringList AskedKeys(const QListWidget& list);
 
 } // namespace cm

@@ -1,7 +1,9 @@
 #include "study/variant_actions.h"
 
 #include "render/scene_surface.h"
+#include "model/number_parser.h"
 #include "study/settings_store.h"
+#include "study/teaching_texts.h"
 #include "window/form1.h"
 
 #include <QDialog>
@@ -13,7 +15,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -21,6 +25,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
+
+#include <cmath>
 
 namespace cm {
 
@@ -174,12 +180,43 @@ void VariantActions::askSave() {
     note->setTabChangesFocus(true);
     layout->addRow(tr("Название:"), title);
     layout->addRow(tr("Примечание:"), note);
+    // The check of a solution the variant asks for: none while t1 is empty.
+    auto* moment = new QLineEdit(check_ ? check_->moment : QString(), &details);
+    moment->setObjectName(QStringLiteral("VariantCheckMoment"));
+    moment->setPlaceholderText(tr("без проверки"));
+    moment->setAccessibleName(tr("Момент проверки решения t1, с"));
+    layout->addRow(tr("Проверка при t1, с:"), moment);
+    QListWidget* asked = NewAskedValuesList(check_ ? &check_->values : nullptr, &details);
+    asked->setObjectName(QStringLiteral("VariantCheckValues"));
+    layout->addRow(tr("Спрашиваются:"), asked);
+    auto* fault = new QLabel(&details);
+    fault->setObjectName(QStringLiteral("VariantCheckFault"));
+    fault->setWordWrap(true);
+    fault->setStyleSheet(QStringLiteral("color: #b3261e"));
+    fault->hide();
+    layout->addRow(fault);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, &details);
     buttons->addButton(tr("Выбрать файл…"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, &details, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, &details, [&] {
+        // Read as "Перейти к моменту" will read it when the variant opens.
+        const QString t1 = moment->text().trimmed();
+        const auto value = TryParseNumber(t1.toStdString(), form_.separator());
+        if (!t1.isEmpty() && !(value && *value >= 0 && std::isfinite(*value))) {
+            fault->setText(
+                tr("Момент проверки должен быть конечным неотрицательным числом секунд: «%1»")
+                    .arg(t1));
+            fault->show();
+            moment->setFocus();
+            return;
+        }
+        details.accept();
+    });
     connect(buttons, &QDialogButtonBox::rejected, &details, &QDialog::reject);
     layout->addRow(buttons);
     if (details.exec() != QDialog::Accepted) return;
+    std::optional<VariantCheckTexts> check;
+    if (!moment->text().trimmed().isEmpty())
+        check = VariantCheckTexts{moment->text().trimmed(), AskedKeys(*asked)};
 
     QFileDialog dialog(&form_, tr("Сохранить вариант"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -196,9 +233,14 @@ void VariantActions::askSave() {
     settings_.rememberFolder(DialogFolder::SaveVariant, path);
     const QString keptTitle = title_;
     const QString keptNote = note_;
+    const std::optional<VariantCheckTexts> keptCheck = check_;
     setTitleAndNote(title->text(), note->toPlainText());
-    // A title and note that did not reach a file are not the variant's.
-    if (!save(path)) setTitleAndNote(keptTitle, keptNote);
+    check_ = check;
+    // A title, note and check that did not reach a file are not the variant's.
+    if (!save(path)) {
+        setTitleAndNote(keptTitle, keptNote);
+        check_ = keptCheck;
+    }
 }
 
 bool VariantActions::eventFilter(QObject* watched, QEvent* event) {

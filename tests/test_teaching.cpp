@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -499,6 +500,83 @@ class TestTeaching : public cm::test::WindowSuite {
         QCOMPARE(d->message(), message);
         QTRY_COMPARE(QApplication::focusWidget(), d->rangeEntry(key));
         QCOMPARE(Entries(dir.path()), QStringList());
+    }
+
+    // The teacher stores the check with the variant from its save dialog: a
+    // moment that would not read is refused there, and the saved file opens
+    // at its moment with the values ticked.
+    void saveDialogStoresTheCheck() {
+        QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("task.cmvariant"));
+        QStringList seen;
+        QString refusal;
+        int waited = 0;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || ++waited < 5) return;
+            waited = 0;
+            if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+                seen << QStringLiteral("file");
+                auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                if (!name) return;
+                name->setText(out);
+                QTest::keyClick(name, Qt::Key_Return);
+                return;
+            }
+            if (modal->objectName() != QLatin1String("VariantDetails")) return;
+            auto* moment = modal->findChild<QLineEdit*>(QStringLiteral("VariantCheckMoment"));
+            auto* fault = modal->findChild<QLabel*>(QStringLiteral("VariantCheckFault"));
+            QPushButton* choose = nullptr;
+            for (QPushButton* b : modal->findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("Выбрать файл…")) choose = b;
+            if (seen.isEmpty()) {
+                seen << QStringLiteral("details");
+                moment->setFocus();
+                QTest::keyClicks(moment, QStringLiteral("2.5")); // a point under a comma locale
+                QTest::mouseClick(choose, Qt::LeftButton);
+                return;
+            }
+            if (seen.size() == 1) {
+                seen << QStringLiteral("refused");
+                refusal = fault->isVisible() ? fault->text() : QString();
+                QTest::keyClick(moment, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(moment, QStringLiteral("2,5"));
+                // Tick the first value, the point's x, with the keyboard.
+                auto* asked = modal->findChild<QListWidget*>(QStringLiteral("VariantCheckValues"));
+                asked->setFocus();
+                asked->setCurrentRow(0);
+                QTest::keyClick(asked, Qt::Key_Space);
+                QTest::mouseClick(choose, Qt::LeftButton);
+            }
+        });
+        answer.start(20);
+        QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(QFile::exists(out));
+        answer.stop();
+        QCOMPARE(seen, (QStringList{"details", "refused", "file"}));
+        QCOMPARE(refusal, QStringLiteral("Момент проверки должен быть конечным неотрицательным "
+                                         "числом секунд: «2.5»"));
+        Variant saved;
+        QString fault;
+        QVERIFY(LoadVariantFile(out, saved, fault));
+        QVERIFY(saved.check);
+        QCOMPARE(saved.check->moment, QStringLiteral("2,5"));
+        QCOMPARE(saved.check->values,
+                 (QStringList{"r.x", "vr.mod", "ve.mod", "v.mod", "ar_t.mod", "ar_n.mod", "ae.mod",
+                              "ac.mod", "a.mod"}));
+        tools->variants().reset();
+        QVERIFY(!tools->variants().current().check);
+        QVERIFY(tools->variants().open(out));
+        QCOMPARE(form->state().t, 2.5f);
+        QVERIFY(tools->solutionCheck()->asked(QStringLiteral("r.x")));
+        QVERIFY(!tools->solutionCheck()->asked(QStringLiteral("r.y")));
+        QVERIFY(reports.isEmpty());
     }
 };
 

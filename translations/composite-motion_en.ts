@@ -255,10 +255,6 @@
         <translation>t1, s:</translation>
     </message>
     <message>
-        <source>Спрашиваемые значения</source>
-        <translation>Values asked for</translation>
-    </message>
-    <message>
         <source>&amp;Спрашиваются:</source>
         <translation>&amp;Asked for:</translation>
     </message>
@@ -904,6 +900,10 @@ While the cursor is in a text field, Space types into the field.</translation>
         <source>м/с²</source>
         <translation>m/s²</translation>
     </message>
+    <message>
+        <source>Спрашиваемые значения</source>
+        <translation>Values asked for</translation>
+    </message>
 </context>
 <context>
     <name>cm::VariantActions</name>
@@ -962,6 +962,26 @@ While the cursor is in a text field, Space types into the field.</translation>
     <message>
         <source>вариант</source>
         <translation>variant</translation>
+    </message>
+    <message>
+        <source>без проверки</source>
+        <translation>no check</translation>
+    </message>
+    <message>
+        <source>Момент проверки решения t1, с</source>
+        <translation>Moment t1 of the solution’s check, s</translation>
+    </message>
+    <message>
+        <source>Проверка при t1, с:</source>
+        <translation>Check at t1, s:</translation>
+    </message>
+    <message>
+        <source>Спрашиваются:</source>
+        <translation>Asked for:</translation>
+    </message>
+    <message>
+        <source>Момент проверки должен быть конечным неотрицательным числом секунд: «%1»</source>
+        <translation>The moment of the check must be a finite, non-negative number of seconds: “%1”</translation>
     </message>
 </context>
 <context>
