@@ -294,9 +294,9 @@ QString FaultText(const ChoiceError& e) {
 
 ClassSetDialog::ClassSetDialog(std::function<Variant()> current,
                                std::function<std::string()> separator, SettingsStore& settings,
-                               QWidget* parent)
+                               Dispatch dispatch, QWidget* parent)
     : QDialog(parent), current_(std::move(current)), separator_(std::move(separator)),
-      settings_(settings) {
+      settings_(settings), dispatch_(std::move(dispatch)) {
     setObjectName(QStringLiteral("ClassSet"));
     setWindowTitle(tr("Набор вариантов"));
     auto* form = new QFormLayout;
@@ -348,7 +348,7 @@ ClassSetDialog::ClassSetDialog(std::function<Variant()> current,
     auto* browse = new QPushButton(tr("Обзор…"), this);
     browse->setObjectName(QStringLiteral("SetBrowse"));
     browse->setAutoDefault(false);
-    connect(browse, &QPushButton::clicked, this, &ClassSetDialog::browse);
+    connect(browse, &QPushButton::clicked, this, [this] { dispatch_([this] { this->browse(); }); });
     auto* folderRow = new QHBoxLayout;
     folderRow->addWidget(folder_, 1);
     folderRow->addWidget(browse);
@@ -365,7 +365,7 @@ ClassSetDialog::ClassSetDialog(std::function<Variant()> current,
     QPushButton* makeButton = buttons->addButton(tr("Создать"), QDialogButtonBox::ActionRole);
     makeButton->setObjectName(QStringLiteral("SetMake"));
     makeButton->setDefault(true);
-    connect(makeButton, &QPushButton::clicked, this, [this] { make(); });
+    connect(makeButton, &QPushButton::clicked, this, [this] { dispatch_([this] { make(); }); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* top = new QVBoxLayout(this);

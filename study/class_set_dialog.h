@@ -50,8 +50,10 @@ QString ClassSetKeyFile(const QString& suffix);
 class ClassSetDialog : public QDialog {
     Q_OBJECT
   public:
+    // The face's one dispatch point: runs a handler and reports what escapes it.
+    using Dispatch = std::function<void(const std::function<void()>&)>;
     ClassSetDialog(std::function<Variant()> current, std::function<std::string()> separator,
-                   SettingsStore& settings, QWidget* parent = nullptr);
+                   SettingsStore& settings, Dispatch dispatch, QWidget* parent = nullptr);
 
     QLineEdit* rangeEntry(const QString& key) const; // "a1" ... "b2", "t1"
     QSpinBox* countBox() const { return count_; }
@@ -70,6 +72,7 @@ class ClassSetDialog : public QDialog {
     std::function<Variant()> current_;
     std::function<std::string()> separator_;
     SettingsStore& settings_;
+    Dispatch dispatch_;
     std::vector<std::pair<QString, QLineEdit*>> ranges_;
     QSpinBox* count_ = nullptr;
     QLineEdit* seed_ = nullptr;

@@ -17,8 +17,10 @@
 namespace cm {
 
 SolutionCheckDialog::SolutionCheckDialog(std::function<KinematicsSample()> sample,
-                                         std::function<std::string()> separator, QWidget* parent)
-    : QDialog(parent), sample_(std::move(sample)), separator_(std::move(separator)) {
+                                         std::function<std::string()> separator,
+                                         Dispatch dispatch, QWidget* parent)
+    : QDialog(parent), sample_(std::move(sample)), separator_(std::move(separator)),
+      dispatch_(std::move(dispatch)) {
     setObjectName(QStringLiteral("SolutionCheck"));
     setWindowTitle(tr("Проверить решение"));
     setAccessibleDescription(tr("Введите найденные значения: каждое отмечается как верное или "
@@ -64,7 +66,9 @@ SolutionCheckDialog::SolutionCheckDialog(std::function<KinematicsSample()> sampl
         layout->addWidget(row.answer, r, 3);
         ++r;
         connect(row.entry, &QLineEdit::textChanged, this, [this, key = row.key] {
-            if (const Row* changed = this->row(key)) markRow(*changed, sample_());
+            dispatch_([&] {
+                if (const Row* changed = this->row(key)) markRow(*changed, sample_());
+            });
         });
         rows_.push_back(row);
     }
@@ -81,7 +85,7 @@ SolutionCheckDialog::SolutionCheckDialog(std::function<KinematicsSample()> sampl
     reveal_->setObjectName(QStringLiteral("ShowAnswers"));
     reveal_->setAutoDefault(false);
     buttons->button(QDialogButtonBox::Close)->setAutoDefault(false);
-    connect(reveal_, &QPushButton::clicked, this, &SolutionCheckDialog::showAnswers);
+    connect(reveal_, &QPushButton::clicked, this, [this] { dispatch_([this] { showAnswers(); }); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* top = new QVBoxLayout(this);

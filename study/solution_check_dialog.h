@@ -22,9 +22,12 @@ namespace cm {
 class SolutionCheckDialog : public QDialog {
     Q_OBJECT
   public:
+    // The face's one dispatch point: runs a handler and reports what escapes it.
+    using Dispatch = std::function<void(const std::function<void()>&)>;
     // `sample`: the kinematics at the moment shown; `separator`: the fields'.
     SolutionCheckDialog(std::function<KinematicsSample()> sample,
-                        std::function<std::string()> separator, QWidget* parent = nullptr);
+                        std::function<std::string()> separator, Dispatch dispatch,
+                        QWidget* parent = nullptr);
 
     // Shows only the values named by `keys` ("v.mod"), or all of them when
     // empty; the entries are cleared and the answers hidden again.
@@ -54,6 +57,7 @@ class SolutionCheckDialog : public QDialog {
 
     std::function<KinematicsSample()> sample_;
     std::function<std::string()> separator_;
+    Dispatch dispatch_;
     std::vector<Row> rows_;
     QLabel* moment_ = nullptr;
     QPushButton* reveal_ = nullptr;

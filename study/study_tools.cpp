@@ -376,7 +376,9 @@ void StudyTools::showSolutionCheck(const QStringList& keys) {
                 return EvaluateKinematics(form_.state().t, form_.state().coefficients,
                                           form_.pointParameters());
             },
-            [this] { return form_.separator(); }, &form_);
+            [this] { return form_.separator(); },
+            [this](const std::function<void()>& handler) { form_.errorReport().dispatch(handler); },
+            &form_);
     }
     check_->ask(keys);
     check_->show();
@@ -392,7 +394,9 @@ void StudyTools::showClassSet() {
     if (!classSet_)
         classSet_ = new ClassSetDialog(
             [this] { return variants_->current(); }, [this] { return form_.separator(); },
-            *settings_, &form_);
+            *settings_,
+            [this](const std::function<void()>& handler) { form_.errorReport().dispatch(handler); },
+            &form_);
     classSet_->show();
     classSet_->raise();
     classSet_->activateWindow();
