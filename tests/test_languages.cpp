@@ -7,6 +7,8 @@
 // language; the conversion message is the same in every language.
 
 #include "study/analysis_window.h"
+#include "study/class_set_dialog.h"
+#include "study/solution_check_dialog.h"
 #include "study/study_tools.h"
 #include "window/form1.h"
 
@@ -57,6 +59,16 @@ void ReportInterface(TForm1& form) {
         if (auto* tools = form.findChild<StudyTools*>()) {
             tools->showAnalysis();
             Report("analysis", tools->analysisWindow()->windowTitle());
+            tools->showSolutionCheck();
+            Report("check", tools->solutionCheck()->windowTitle());
+            Report("checkValue",
+                   tools->solutionCheck()->entry(QStringLiteral("a.mod"))->accessibleName());
+            tools->solutionCheck()->close();
+            tools->showClassSet();
+            Report("classSet", tools->classSet()->windowTitle());
+            tools->classSet()->close();
+            // The check paused the run; the field's failure below comes with a tick.
+            if (!form.isRunning()) form.toggleRunning();
         }
 
         // Qt's own texts: a plain field's context menu and a dialog's button.
@@ -175,6 +187,9 @@ class TestLanguages : public QObject {
             QCOMPARE(shown("menu"), QStringLiteral("&File"));
             QCOMPARE(shown("paused"), QStringLiteral("Start"));
             QCOMPARE(shown("analysis"), QStringLiteral("Motion Analysis"));
+            QCOMPARE(shown("check"), QStringLiteral("Check a Solution"));
+            QCOMPARE(shown("checkValue"), QStringLiteral("Absolute acceleration, magnitude (m/s²)"));
+            QCOMPARE(shown("classSet"), QStringLiteral("Class Set"));
             QCOMPARE(shown("qtCopy"), QStringLiteral("&Copy"));
             QCOMPARE(shown("qtCancel"), QStringLiteral("Cancel"));
         } else {
@@ -185,6 +200,9 @@ class TestLanguages : public QObject {
             QCOMPARE(shown("menu"), QStringLiteral("&Файл"));
             QCOMPARE(shown("paused"), QStringLiteral("Запустить"));
             QCOMPARE(shown("analysis"), QStringLiteral("Анализ движения"));
+            QCOMPARE(shown("check"), QStringLiteral("Проверить решение"));
+            QCOMPARE(shown("checkValue"), QStringLiteral("Абсолютное ускорение, модуль (м/с²)"));
+            QCOMPARE(shown("classSet"), QStringLiteral("Набор вариантов"));
             // From Qt's own Russian catalogue.
             QCOMPARE(shown("qtCopy"), QStringLiteral("&Копировать"));
             QCOMPARE(shown("qtCancel"), QStringLiteral("Отмена"));

@@ -578,6 +578,32 @@ class TestTeaching : public cm::test::WindowSuite {
         QVERIFY(!tools->solutionCheck()->asked(QStringLiteral("r.y")));
         QVERIFY(reports.isEmpty());
     }
+
+    // Every control of the class set is reached with Tab and named.
+    void classSetIsReachedByKeys() {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        ClassSetDialog* d = openClassSet();
+        QVERIFY(d);
+        QList<QWidget*> want{d->countBox(), d->seedEntry(), d->askedList(), d->folderEntry(),
+                             d->findChild<QPushButton*>(QStringLiteral("SetMake")),
+                             d->findChild<QPushButton*>(QStringLiteral("SetBrowse"))};
+        for (const char* key : {"a1", "k1", "b1", "fi0", "a2", "k2", "b2", "t1"})
+            want << d->rangeEntry(QString::fromLatin1(key));
+        d->countBox()->setFocus();
+        QSet<QWidget*> reached;
+        for (int i = 0; i < 40; ++i) {
+            QWidget* w = QApplication::focusWidget();
+            for (QWidget* c : want)
+                if (w == c || c->isAncestorOf(w)) reached << c;
+            QTest::keyClick(w, Qt::Key_Tab);
+        }
+        for (QWidget* c : want) {
+            QVERIFY2(reached.contains(c), qPrintable(c->objectName()));
+            if (!qobject_cast<QPushButton*>(c))
+                QVERIFY2(!c->accessibleName().isEmpty(), qPrintable(c->objectName()));
+        }
+    }
 };
 
 QTEST_MAIN(TestTeaching)
