@@ -157,20 +157,20 @@ std::string Replaced(std::string_view pattern, std::string_view with) {
 
 } // namespace
 
-std::vector<VariantTexts> MakeClassSet(const VariantTexts& base, const ClassSetSpec& spec,
+std::vector<VariantTexts> MakeClassSet(const VariantTexts& base, const ClassSetPlan& plan,
                                        std::string_view title, std::string_view note,
                                        const std::vector<std::string>& asked) {
     std::vector<VariantTexts> set;
-    if (spec.moments.empty()) return set;
-    SplitMix64 draws(spec.seed);
-    for (int i = 0; i < spec.count; ++i) {
+    if (plan.moments.empty()) return set;
+    SplitMix64 draws(plan.seed);
+    for (int i = 0; i < plan.count; ++i) {
         VariantTexts v = base;
         for (std::size_t c = 0; c < kClassSetCoefficients.size(); ++c) {
-            const std::vector<std::string>& texts = spec.coefficients[c];
+            const std::vector<std::string>& texts = plan.coefficients[c];
             if (texts.empty()) continue;
             v.text(kClassSetCoefficients[c]) = texts[draws.below(texts.size())];
         }
-        const std::string& moment = spec.moments[draws.below(spec.moments.size())];
+        const std::string& moment = plan.moments[draws.below(plan.moments.size())];
         v.title = Replaced(title, std::to_string(i + 1));
         v.note = Replaced(note, moment);
         v.check = VariantCheck{moment, asked};

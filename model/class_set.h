@@ -79,7 +79,7 @@ std::optional<std::vector<std::string>> ParseMomentChoice(std::string_view text,
                                                           std::string_view separator,
                                                           ChoiceError& error);
 
-struct ClassSetSpec {
+struct ClassSetPlan {
     // By the index of kClassSetCoefficients; an empty list keeps the text.
     std::array<std::vector<std::string>, kClassSetCoefficients.size()> coefficients;
     std::vector<std::string> moments; // at least one
@@ -91,7 +91,7 @@ struct ClassSetSpec {
 // replaced: each gets `title` with %1 replaced by its number, counted from 1,
 // and `note` with %1 replaced by its moment; `asked` becomes its check's
 // values).
-std::vector<VariantTexts> MakeClassSet(const VariantTexts& base, const ClassSetSpec& spec,
+std::vector<VariantTexts> MakeClassSet(const VariantTexts& base, const ClassSetPlan& plan,
                                        std::string_view title, std::string_view note,
                                        const std::vector<std::string>& asked);
 

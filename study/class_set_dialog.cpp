@@ -399,7 +399,7 @@ void ClassSetDialog::browse() {
 
 bool ClassSetDialog::make() {
     const std::string sep = separator_();
-    ClassSetSpec spec;
+    ClassSetPlan plan;
     ClassSetSummary summary;
     const Variant base = current_();
     for (std::size_t i = 0; i < kClassSetCoefficients.size(); ++i) {
@@ -412,7 +412,7 @@ bool ClassSetDialog::make() {
             edit->setFocus();
             return false;
         }
-        spec.coefficients[i] = *texts;
+        plan.coefficients[i] = *texts;
         summary.ranges << (texts->empty()
                                ? tr("%1: как в варианте («%2»)")
                                      .arg(key, base.text(kClassSetCoefficients[i]))
@@ -426,10 +426,10 @@ bool ClassSetDialog::make() {
         momentEdit->setFocus();
         return false;
     }
-    spec.moments = *moments;
+    plan.moments = *moments;
     summary.moments = momentEdit->text().trimmed();
     bool seedRead = false;
-    spec.seed = seed_->text().trimmed().toULongLong(&seedRead);
+    plan.seed = seed_->text().trimmed().toULongLong(&seedRead);
     if (!seedRead) {
         say(tr("Начальное число — целое число от 0 до 18446744073709551615, а не «%1»")
                 .arg(seed_->text()),
@@ -437,8 +437,8 @@ bool ClassSetDialog::make() {
         seed_->setFocus();
         return false;
     }
-    summary.seed = QString::number(spec.seed);
-    spec.count = count_->value();
+    summary.seed = QString::number(plan.seed);
+    plan.count = count_->value();
     std::vector<std::string> asked;
     for (int i = 0; i < asked_->count(); ++i) {
         const QListWidgetItem* item = asked_->item(i);
@@ -452,7 +452,7 @@ bool ClassSetDialog::make() {
     for (const VariantFieldInfo& info : VariantFields())
         texts.text(info.field) = base.text(info.field).toStdString();
     const std::vector<VariantTexts> set = MakeClassSet(
-        texts, spec, tr("Вариант %1").toStdString(),
+        texts, plan, tr("Вариант %1").toStdString(),
         tr("Найдите при t1 = %1 с абсолютные скорость и ускорение точки и их составляющие.")
             .toStdString(),
         asked);
@@ -463,7 +463,7 @@ bool ClassSetDialog::make() {
     progress.setWindowTitle(tr("Набор вариантов"));
     progress.setLabelText(tr("Запись набора в «%1»").arg(QDir::toNativeSeparators(target)));
     progress.setCancelButtonText(tr("Отменить"));
-    progress.setRange(0, spec.count);
+    progress.setRange(0, plan.count);
     progress.setMinimumDuration(0);
     progress.setAutoClose(false);
     progress.setAutoReset(false);
@@ -491,7 +491,7 @@ bool ClassSetDialog::make() {
     settings_.rememberFolder(DialogFolder::SaveVariant, target);
     say(tr("Записано в «%1»: %2 вариантов и ответы (%3, %4).")
             .arg(QDir::toNativeSeparators(target))
-            .arg(spec.count)
+            .arg(plan.count)
             .arg(ClassSetKeyFile(QStringLiteral("pdf")), ClassSetKeyFile(QStringLiteral("csv"))),
         false);
     return true;

@@ -30,16 +30,16 @@ VariantTexts BaseVariant() {
     return v;
 }
 
-ClassSetSpec Spec(std::uint64_t seed, int count) {
-    ClassSetSpec spec;
+ClassSetPlan Plan(std::uint64_t seed, int count) {
+    ClassSetPlan plan;
     ChoiceError e;
-    spec.coefficients[0] = *ParseCoefficientChoice("1..9", FieldId::A1, ",", e);
-    spec.coefficients[2] = *ParseCoefficientChoice("2; 5; 12", FieldId::B1, ",", e);
-    spec.coefficients[4] = *ParseCoefficientChoice("1..99", FieldId::A2, ",", e);
-    spec.moments = *ParseMomentChoice("0,5..3", ",", e);
-    spec.seed = seed;
-    spec.count = count;
-    return spec;
+    plan.coefficients[0] = *ParseCoefficientChoice("1..9", FieldId::A1, ",", e);
+    plan.coefficients[2] = *ParseCoefficientChoice("2; 5; 12", FieldId::B1, ",", e);
+    plan.coefficients[4] = *ParseCoefficientChoice("1..99", FieldId::A2, ",", e);
+    plan.moments = *ParseMomentChoice("0,5..3", ",", e);
+    plan.seed = seed;
+    plan.count = count;
+    return plan;
 }
 
 } // namespace
@@ -132,21 +132,21 @@ class TestSolutionCheck : public QObject {
 
     void sameSeedSameSet() {
         const VariantTexts base = BaseVariant();
-        const auto first = MakeClassSet(base, Spec(2024, 30), "Вариант %1", "t1 = %1", {"v.mod"});
-        const auto again = MakeClassSet(base, Spec(2024, 30), "Вариант %1", "t1 = %1", {"v.mod"});
-        const auto other = MakeClassSet(base, Spec(2025, 30), "Вариант %1", "t1 = %1", {"v.mod"});
+        const auto first = MakeClassSet(base, Plan(2024, 30), "Вариант %1", "t1 = %1", {"v.mod"});
+        const auto again = MakeClassSet(base, Plan(2024, 30), "Вариант %1", "t1 = %1", {"v.mod"});
+        const auto other = MakeClassSet(base, Plan(2025, 30), "Вариант %1", "t1 = %1", {"v.mod"});
         QCOMPARE(first.size(), std::size_t(30));
         QVERIFY(first == again);
         QVERIFY(first != other);
         // A shorter set is the start of the longer one.
-        const auto shorter = MakeClassSet(base, Spec(2024, 5), "Вариант %1", "t1 = %1", {"v.mod"});
+        const auto shorter = MakeClassSet(base, Plan(2024, 5), "Вариант %1", "t1 = %1", {"v.mod"});
         QVERIFY(std::equal(shorter.begin(), shorter.end(), first.begin()));
     }
 
     // Every text made fits its box and reads; what has no choice stays.
     void setHoldsTextsTheFieldsTake() {
-        const ClassSetSpec spec = Spec(7, 200);
-        const auto set = MakeClassSet(BaseVariant(), spec, "Вариант %1", "при t1 = %1 с", {"a.mod"});
+        const ClassSetPlan plan = Plan(7, 200);
+        const auto set = MakeClassSet(BaseVariant(), plan, "Вариант %1", "при t1 = %1 с", {"a.mod"});
         std::set<std::string> a1s, moments;
         for (std::size_t i = 0; i < set.size(); ++i) {
             const VariantTexts& v = set[i];
