@@ -176,7 +176,11 @@ void StudyTools::buildMenus() {
     QMenu* analysis = bar->addMenu(tr("&Анализ"));
     instant_ = new InstantTools(form_, *recorder_, analysis->menuAction(), this);
     analysis->addAction(tr("Анализ движения…"), this, &StudyTools::showAnalysis);
-    analysis->addAction(tr("Проверить решение…"), this, [this] { showSolutionCheck(); });
+    analysis->addAction(tr("Проверить решение…"), this, [this] {
+        // The values the open variant asks for, else any.
+        const std::optional<VariantCheckTexts> check = variants_->current().check;
+        showSolutionCheck(check ? check->values : QStringList());
+    });
 
     QMenu* help = bar->addMenu(tr("&Справка"));
     help->addAction(tr("Сочетания клавиш…"), this, &StudyTools::showShortcuts);

@@ -309,6 +309,17 @@ class TestTeaching : public cm::test::WindowSuite {
                                 .trimmed());
         QCOMPARE(d->mark(QStringLiteral("a.x")), QStringLiteral("верно"));
         QCOMPARE(form->state().coefficients.a1, 7.0);
+        // Opened again from the menu, the check still asks what the variant asks.
+        d->close();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QVERIFY(openCheck());
+        QVERIFY(d->asked(QStringLiteral("v.mod")) && !d->asked(QStringLiteral("v.x")));
+        // Back at the program's start there is no check to keep.
+        tools->variants().reset();
+        d->close();
+        QVERIFY(openCheck());
+        QVERIFY(d->asked(QStringLiteral("v.x")));
     }
 
     // Thirty variants and their key: each file opens through the window's own
