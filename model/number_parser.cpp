@@ -1,5 +1,7 @@
 #include "model/number_parser.h"
 
+#include "model/extended.h"
+
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -35,16 +37,16 @@ ConversionError::ConversionError(const std::string& text)
 
 namespace {
 
-// The largest power of ten a long double holds: 10^4932 < 1.19e4932 < 10^4933.
+// The largest power of ten the extended format holds: 10^4932 < 1.19e4932 < 10^4933.
 constexpr unsigned kMaxFinitePow10 = 4932;
 
-// 10^k rounded once to the nearest long double (ties to even), or +inf beyond
-// the range. Repeated multiplication (or squaring) rounds at every step and
+// 10^k rounded once to the nearest extended value (ties to even), or +inf
+// beyond the range. Repeated multiplication (or squaring) rounds at every step and
 // drifts by tens of units in the last place at large k, and powl differs
 // between C libraries; so 10^k = 5^k * 2^k is formed with 5^k as an exact
 // integer and only its top 64 bits are kept. Up to 10^27 the power is exact.
-long double Pow10(unsigned k) {
-    if (k > kMaxFinitePow10) return HUGE_VALL;
+Extended Pow10(unsigned k) {
+    if (k > kMaxFinitePow10) return Extended::Infinity();
 
     // 5^k as little-endian 32-bit limbs, grown by factors of at most 5^13.
     std::vector<std::uint32_t> limbs{1};
@@ -86,7 +88,7 @@ long double Pow10(unsigned k) {
             ++exp2;
         }
     }
-    return std::ldexp(static_cast<long double>(mantissa), static_cast<int>(exp2));
+    return Extended::FromParts(mantissa, static_cast<int>(exp2));
 }
 
 bool IsDigit(char c) {
@@ -96,6 +98,8 @@ bool IsDigit(char c) {
 } // namespace
 
 std::optional<long double> TryParseNumber(std::string_view text, std::string_view separator) {
+    // Every step in the extended format: its values are long doubles on every
+    // build, so the result is returned as one.
     const size_t n = text.size();
     size_t i = 0;
 
@@ -108,10 +112,10 @@ std::optional<long double> TryParseNumber(std::string_view text, std::string_vie
         ++i;
     }
 
-    long double value = 0;
+    Extended value = 0;
     bool tookMantissa = false;
     while (i < n && IsDigit(text[i])) {
-        value = value * 10 + (text[i] - '0');
+        value = value * 10 + Extended(text[i] - '0');
         tookMantissa = true;
         ++i;
     }
@@ -120,7 +124,7 @@ std::optional<long double> TryParseNumber(std::string_view text, std::string_vie
         i += separator.size();
         tookMantissa = true;
         while (i < n && IsDigit(text[i])) {
-            value = value * 10 + (text[i] - '0');
+            value = value * 10 + Extended(text[i] - '0');
             ++fractionDigits;
             ++i;
         }
@@ -148,13 +152,13 @@ std::optional<long double> TryParseNumber(std::string_view text, std::string_vie
         ++i;
     if (i != n) return std::nullopt;
 
-    // More mantissa digits than a long double's range can hold.
-    if (!std::isfinite(value)) return std::nullopt;
+    // More mantissa digits than the extended range can hold.
+    if (!IsFinite(value)) return std::nullopt;
 
     const long long scale = exponent - fractionDigits;
-    if (value != 0 && scale > 0) {
+    if (!value.isZero() && scale > 0) {
         value *= Pow10(static_cast<unsigned>(scale));
-    } else if (value != 0 && scale < 0) {
+    } else if (!value.isZero() && scale < 0) {
         // Beyond 10^4932 the divisor itself would overflow; dividing by the
         // largest finite power first keeps the quotient normal for as long as
         // the value allows.
@@ -165,9 +169,9 @@ std::optional<long double> TryParseNumber(std::string_view text, std::string_vie
         }
         value /= Pow10(static_cast<unsigned>(k));
     }
-    if (std::isinf(value)) return std::nullopt;
+    if (IsInf(value)) return std::nullopt;
 
-    return negative ? -value : value;
+    return (negative ? -value : value).ToLongDouble();
 }
 
 long double ParseNumber(std::string_view text, std::string_view separator) {

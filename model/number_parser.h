@@ -28,7 +28,8 @@ class ConversionError : public std::runtime_error {
 // decimal separator. Grammar: spaces, optional sign, digits, optional separator
 // and digits (at least one character from the two), optional E/e with optional
 // sign and digits (taken while the exponent is below 500), spaces, end.
-// Accumulation and scaling are done in long double. Throws ConversionError with
+// Accumulation and scaling are done in the extended format (model/extended.h);
+// the result is that value, exactly, as a long double. Throws ConversionError with
 // the message "'<text>' is not a valid floating point value" (control
 // characters of the text shown as pictures, see above).
 long double ParseNumber(std::string_view text, std::string_view separator);
