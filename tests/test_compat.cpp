@@ -73,7 +73,9 @@ void TestCompat::writesAsTheStandardLibrary() {
 #else
     QFETCH(int, kind);
     std::mt19937_64 g(7 + kind);
-    for (int i = 0; i < 30000; ++i) {
+    // Long doubles of large exponents take long exact expansions.
+    const int count = kind == 3 ? 3000 : 30000;
+    for (int i = 0; i < count; ++i) {
         std::string a, b, back;
         if (kind == 0 || kind == 1 || kind == 4) {
             double v;
