@@ -372,6 +372,11 @@ template <class T> std::from_chars_result Read(const char* first, const char* la
         // Rounded to 64 bits; where the C library's wider result lies exactly
         // on a midpoint of two such values, the text itself decides.
         if (std::isfinite(result) && result != 0) {
+            Decimal text;
+            const std::size_t lead = digits.find_first_not_of("-0");
+            text.digits = digits.substr(lead);
+            text.exponent = static_cast<int>(exponent - fraction) +
+                            static_cast<int>(digits.size() - lead) - 1;
             std::uint64_t m = 0;
             int e2 = 0;
             bool tie = false;
@@ -379,17 +384,17 @@ template <class T> std::from_chars_result Read(const char* first, const char* la
             RoundTo64(magnitude, m, e2, &tie);
             long double nudged = magnitude;
             if (tie) {
-                Decimal text;
-                const std::size_t lead = digits.find_first_not_of("-0");
-                text.digits = digits.substr(lead);
-                text.exponent = static_cast<int>(exponent - fraction) +
-                                static_cast<int>(digits.size() - lead) - 1;
                 const int side = Compare(text, ExactDecimal(magnitude));
                 if (side != 0) nudged = std::nextafter(magnitude, side > 0 ? HUGE_VALL : 0.0L);
             }
             const bool finite = RoundTo64(nudged, m, e2);
             const long double rounded =
                 finite ? std::ldexp(static_cast<long double>(m), e2) : HUGE_VALL;
+            // As the standard library reads a long double: a result below the
+            // normal range that is not exact is out of range too.
+            if (m != 0 && finite && e2 + 64 - __builtin_clzll(m) - 1 < -16382 &&
+                Compare(text, ExactDecimal(m, e2)) != 0)
+                return {p, std::errc::result_out_of_range};
             result = negative ? -rounded : rounded;
         }
     }
