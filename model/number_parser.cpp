@@ -3,6 +3,7 @@
 #include "model/extended.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <vector>
 
@@ -10,11 +11,57 @@ namespace cm {
 
 namespace {
 
+// Characters that show nothing or only turn the text's direction: a field
+// holding one looks valid, and in the message it would look valid too, or
+// turn the message around. Unicode's default-ignorable characters, the
+// bidirectional controls and the line and paragraph separators.
+bool IsInvisibleMark(char32_t c) {
+    return c == 0x00AD || c == 0x034F || c == 0x061C || c == 0x115F || c == 0x1160 ||
+           c == 0x17B4 || c == 0x17B5 || (c >= 0x180B && c <= 0x180F) ||
+           (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) ||
+           (c >= 0x2060 && c <= 0x206F) || c == 0x3164 || (c >= 0xFE00 && c <= 0xFE0F) ||
+           c == 0xFEFF || c == 0xFFA0 || (c >= 0xFFF0 && c <= 0xFFFB) ||
+           (c >= 0x1BCA0 && c <= 0x1BCA3) || (c >= 0x1D173 && c <= 0x1D17A) ||
+           (c >= 0xE0000 && c <= 0xE0FFF);
+}
+
+// The code point of the well-formed UTF-8 sequence at text[i] and its length,
+// or a length of 0.
+std::size_t Decode(const std::string& text, std::size_t i, char32_t& c) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    char32_t min = 0;
+    if (b >= 0xC2 && b <= 0xDF) {
+        length = 2;
+        c = b & 0x1F;
+        min = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        length = 3;
+        c = b & 0x0F;
+        min = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        length = 4;
+        c = b & 0x07;
+        min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size()) return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80) return 0;
+        c = (c << 6) | (next & 0x3F);
+    }
+    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+    return length;
+}
+
 std::string Message(const std::string& text) {
     std::string message = "'";
     message.reserve(text.size() + 40);
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        const auto b = static_cast<unsigned char>(ch);
         // UTF-8 never uses bytes below 0x80 inside a longer sequence, so each
         // of these is a character of its own. U+2400 + b is E2 90 80+b.
         if (b < 0x20) {
@@ -22,8 +69,18 @@ std::string Message(const std::string& text) {
             message += static_cast<char>(0x80 + b);
         } else if (b == 0x7F) {
             message += "\xE2\x90\xA1";
+        } else if (char32_t c = 0; b >= 0x80 && Decode(text, i, c) != 0) {
+            const std::size_t length = Decode(text, i, c);
+            if (IsInvisibleMark(c)) {
+                char escape[16];
+                std::snprintf(escape, sizeof escape, "<U+%04X>", static_cast<unsigned>(c));
+                message += escape;
+            } else {
+                message.append(text, i, length);
+            }
+            i += length - 1;
         } else {
-            message += c;
+            message += ch;
         }
     }
     message += "' is not a valid floating point value";

@@ -159,8 +159,12 @@ void ErrorReport::show(const Failure& first) {
         if (presenter_) {
             presenter_(title_, failure.text);
         } else {
-            QMessageBox box(QMessageBox::Critical, title_, failure.text, QMessageBox::Ok,
+            // Isolated left to right, so that no text quoted in it turns the
+            // message around; plain text, so that none is taken for markup.
+            QMessageBox box(QMessageBox::Critical, title_,
+                            QChar(0x2066) + failure.text + QChar(0x2069), QMessageBox::Ok,
                             parentWindow_);
+            box.setTextFormat(Qt::PlainText);
             box.exec();
         }
         open_ = false;

@@ -99,6 +99,19 @@ inline const ShownRow kShown[] = {
     {"delete", "1\x7F", 2, "1\xE2\x90\xA1"},
     // Only C0 and DEL: a space, a no-break space and letters stay as they are.
     {"others untouched", "- \xC2\xA0\xD1\x8F~", 7, "- \xC2\xA0\xD1\x8F~"},
+    // Invisible and direction marks as escapes, each where a paste brings it.
+    {"right-to-left override", "1\xE2\x80\xAE" "2", 5, "1<U+202E>2"},
+    {"right-to-left mark", "\xE2\x80\x8F" "5", 4, "<U+200F>5"},
+    {"zero width space", "0,\xE2\x80\x8B" "5", 6, "0,<U+200B>5"},
+    {"word joiner", "4\xE2\x81\xA0", 4, "4<U+2060>"},
+    {"byte order mark", "\xEF\xBB\xBF" "7", 4, "<U+FEFF>7"},
+    {"isolates", "\xE2\x81\xA6" "1\xE2\x81\xA9", 7, "<U+2066>1<U+2069>"},
+    {"soft hyphen", "1\xC2\xAD" "0", 4, "1<U+00AD>0"},
+    {"tag character", "1\xF3\xA0\x80\x81", 5, "1<U+E0001>"},
+    // Visible neighbours of the marks, and bytes that are no UTF-8, stay.
+    {"visible neighbours", "\xE2\x80\x90\xE2\x81\xB0", 6, "\xE2\x80\x90\xE2\x81\xB0"},
+    {"broken sequence", "1\xE2\x80", 3, "1\xE2\x80"},
+    {"control picture and escape together", "\t\xE2\x80\xAE", 4, "\xE2\x90\x89<U+202E>"},
 };
 
 } // namespace cm::rows
