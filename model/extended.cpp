@@ -327,6 +327,7 @@ ExtendedParts NativeExtended::parts() const {
 }
 #endif
 
+#if !defined(CM_EXTENDED_IS_LONG_DOUBLE)
 Extended Sin(const Extended& x) {
     return Extended(std::sin(x.ToLongDouble()));
 }
@@ -334,5 +335,6 @@ Extended Sin(const Extended& x) {
 Extended Cos(const Extended& x) {
     return Extended(std::cos(x.ToLongDouble()));
 }
+#endif
 
 } // namespace cm

@@ -18,6 +18,7 @@
 // than 64 is rounded once on the way in.
 
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 
 namespace cm {
@@ -155,7 +156,13 @@ template <class T> T Abs(const T& x) { return x.signBit() ? -x : x; }
 // Extended: where long double has more bits than 64 the last bit may differ
 // from a build where it has 64 (the one place the two kinds of build may
 // differ; every result derived from them is rounded to double or coarser).
+#if defined(CM_EXTENDED_IS_LONG_DOUBLE)
+// Inline, so that a sine and a cosine of one angle still become one sincos.
+inline Extended Sin(const Extended& x) { return Extended(std::sin(x.ToLongDouble())); }
+inline Extended Cos(const Extended& x) { return Extended(std::cos(x.ToLongDouble())); }
+#else
 Extended Sin(const Extended& x);
 Extended Cos(const Extended& x);
+#endif
 
 } // namespace cm
