@@ -1,5 +1,7 @@
 #include "model/csv_export.h"
 
+#include "model/compat.h"
+
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -80,14 +82,14 @@ template <class Record, class Visit> void ForEachField(Record& r, Visit&& visit)
 }
 
 template <class T> void AppendNumber(std::string& out, T value, char decimal) {
-    // to_chars never consults the locale; only NaN's spelling is ours, since
+    // ToChars never consults the locale; only NaN's spelling is ours, since
     // its sign and payload mean nothing here.
     if (std::isnan(value)) {
         out += "nan";
         return;
     }
     char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const auto [end, ec] = ToChars(buffer, buffer + sizeof buffer, value);
     // 24 characters are the most a double needs, 30 a long double.
     if (ec != std::errc()) {
         out += "nan";
