@@ -48,6 +48,9 @@ const QString kGeometry = QStringLiteral("window/geometry");
 const QString kAzimuth = QStringLiteral("camera/azimuth");
 const QString kElevation = QStringLiteral("camera/elevation");
 const QString kZoom = QStringLiteral("camera/zoom");
+const QString kCartFrame = QStringLiteral("camera/cartFrame");
+const QString kVectorScale = QStringLiteral("tools/vectorScale");
+const QString kVectorNames = QStringLiteral("tools/vectorNames");
 const QString kAnalysisOpen = QStringLiteral("analysis/open");
 const QString kAnalysisGeometry = QStringLiteral("analysis/geometry");
 
@@ -141,6 +144,9 @@ void SettingsStore::restore(TForm1& form, StudyTools& tools) {
     for (int i = 0; i < StudyTools::OverlayCount; ++i)
         if (auto on = flag(OverlayKey(i)); on && *on)
             tools.setOverlay(StudyTools::Overlay(i), true);
+    if (auto cart = flag(kCartFrame); cart && *cart) tools.setViewFrame(ViewFrame::Cart);
+    if (auto scale = number(kVectorScale)) tools.setVectorScale(*scale); // refuses a stranger
+    if (auto names = flag(kVectorNames)) tools.setVectorNames(*names);
     if (auto open = flag(kAnalysisOpen); open && *open) {
         const std::optional<QByteArray> geometry = bytes(kAnalysisGeometry);
         // After the main window has been shown, so it opens over it.
@@ -161,6 +167,9 @@ void SettingsStore::save(TForm1& form, const StudyTools& tools) {
     settings_->setValue(kZoom, NumberText(form.zoom()));
     for (int i = 0; i < StudyTools::OverlayCount; ++i)
         settings_->setValue(OverlayKey(i), FlagText(tools.overlay(StudyTools::Overlay(i))));
+    settings_->setValue(kCartFrame, FlagText(tools.viewFrame() == ViewFrame::Cart));
+    settings_->setValue(kVectorScale, NumberText(tools.vectorScale()));
+    settings_->setValue(kVectorNames, FlagText(tools.vectorNames()));
     const AnalysisWindow* analysis = tools.analysisWindow();
     settings_->setValue(kAnalysisOpen, FlagText(analysis && analysis->isVisible()));
     if (analysis) settings_->setValue(kAnalysisGeometry, analysis->saveGeometry());
