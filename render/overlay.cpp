@@ -18,6 +18,9 @@ const std::array<OverlayColour, OverlayItemCount> kOverlayColours = {{
     {0.5f, 0.0f, 0.75f},   // relative acceleration
     {0.0f, 0.45f, 0.45f},  // transport acceleration
     {0.55f, 0.27f, 0.07f}, // absolute acceleration
+    {0.6f, 0.4f, 0.8f},    // relative tangential acceleration
+    {0.35f, 0.55f, 0.0f},  // relative normal acceleration
+    {0.8f, 0.0f, 0.2f},    // Coriolis acceleration
 }};
 
 namespace {
@@ -227,6 +230,10 @@ void DrawKinematicsOverlay(GlApi& gl, const KinematicsSample& k, const PointTrac
         {RelativeAcceleration, VectorName::Ar, Times(relA, a)},
         {TransportAcceleration, VectorName::Ae, Times(k.transportAcceleration, a)},
         {AbsoluteAcceleration, VectorName::A, Times(k.absoluteAcceleration, a)},
+        {RelativeTangentialAcceleration, VectorName::ArTangential,
+         Times(k.relativeTangentialAcceleration, a)},
+        {RelativeNormalAcceleration, VectorName::ArNormal, Times(k.relativeNormalAcceleration, a)},
+        {CoriolisAcceleration, VectorName::Ac, Times(k.coriolisAcceleration, a)},
     };
     for (const Shown& s : arrows)
         if (on[s.which]) Arrow(gl, at, s.v, kOverlayColours[s.which]);

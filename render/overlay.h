@@ -21,6 +21,11 @@ enum OverlayItem {
     RelativeAcceleration,
     TransportAcceleration,
     AbsoluteAcceleration,
+    // The relative acceleration's two parts, and the Coriolis acceleration
+    // (none while the cart only translates: its arrow is then not drawn).
+    RelativeTangentialAcceleration,
+    RelativeNormalAcceleration,
+    CoriolisAcceleration,
     OverlayItemCount
 };
 

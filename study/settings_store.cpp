@@ -22,6 +22,7 @@ namespace {
 const char* const kOverlayKeys[StudyTools::OverlayCount] = {
     "absoluteTrace",    "relativeTrace",        "relativeVelocity",      "transportVelocity",
     "absoluteVelocity", "relativeAcceleration", "transportAcceleration", "absoluteAcceleration",
+    "relativeTangentialAcceleration", "relativeNormalAcceleration", "coriolisAcceleration",
 };
 
 QString FolderKey(DialogFolder dialog) {

@@ -61,6 +61,12 @@ const OverlayText kTexts[StudyTools::OverlayCount] = {
      QT_TRANSLATE_NOOP("cm::StudyTools", "ae — переносное")},
     {QT_TRANSLATE_NOOP("cm::StudyTools", "Ускорение абсолютное"),
      QT_TRANSLATE_NOOP("cm::StudyTools", "a — абсолютное")},
+    {QT_TRANSLATE_NOOP("cm::StudyTools", "Ускорение относительное касательное"),
+     QT_TRANSLATE_NOOP("cm::StudyTools", "ar^τ — относит. касательное")},
+    {QT_TRANSLATE_NOOP("cm::StudyTools", "Ускорение относительное нормальное"),
+     QT_TRANSLATE_NOOP("cm::StudyTools", "ar^n — относит. нормальное")},
+    {QT_TRANSLATE_NOOP("cm::StudyTools", "Ускорение Кориолиса"),
+     QT_TRANSLATE_NOOP("cm::StudyTools", "ac — Кориолиса")},
 };
 
 // A note that does not stop the animation while it is read.

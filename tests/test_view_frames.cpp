@@ -8,12 +8,16 @@
 #include "model/kinematics_recorder.h"
 #include "render/overlay.h"
 #include "render/scene.h"
+#include "study/analysis_window.h"
 #include "study/instant_tools.h"
+#include "study/readout_table.h"
 #include "study/study_tools.h"
+#include "study/time_plot.h"
 #include "tests/support/scene_projection.h"
 #include "tests/support/window_fixture.h"
 #include "window/form1.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -62,7 +66,8 @@ class TestViewFrames : public cm::test::WindowSuite {
         form->overlayChanged();
         form->Timer2Timer();
         // A frame that did not come is a failure the picture's checks then show.
-        QTest::qWaitFor([&] { return form->framesPresented() > frames; }, 5000);
+        if (!QTest::qWaitFor([&] { return form->framesPresented() > frames; }, 5000))
+            qWarning("no new frame came");
         const QString path = dir.filePath(QStringLiteral("shot.png"));
         tools->saveScreenshot(path);
         QImage shot(path);
@@ -301,6 +306,8 @@ class TestViewFrames : public cm::test::WindowSuite {
         QTest::newRow("vr") << int(RelativeVelocity) << 2.0 << 1.0 << false;
         QTest::newRow("v, cart's frame") << int(AbsoluteVelocity) << 1.0 << 1.0 << true;
         QTest::newRow("a") << int(AbsoluteAcceleration) << 2.0 << 1.0 << false;
+        QTest::newRow("ar^τ") << int(RelativeTangentialAcceleration) << 4.0 << 1.0 << false;
+        QTest::newRow("ar^n, cart's frame") << int(RelativeNormalAcceleration) << 4.0 << 1.0 << true;
     }
     void namesStandBeyondTheTips() {
         QFETCH(int, item);
@@ -316,13 +323,21 @@ class TestViewFrames : public cm::test::WindowSuite {
         tools->setOverlay(which, true);
         QVERIFY(tools->vectorNames());
         const KinematicsSample& k = tools->recorder().latest();
-        Vec3d v = which == TransportVelocity  ? k.transportVelocity
-                  : which == RelativeVelocity ? k.relativeVelocity
-                  : which == AbsoluteVelocity ? k.absoluteVelocity
-                                              : k.absoluteAcceleration;
-        const double s =
-            (which == AbsoluteAcceleration ? kAccelerationScale : kVelocityScale) * scale;
-        const Vec3 tip{k.position.x + v.x * s, k.position.y + v.y * s, k.position.z + v.z * s};
+        const auto [v, s] = [&]() -> std::pair<Vec3d, double> {
+            switch (which) {
+            case TransportVelocity: return {k.transportVelocity, kVelocityScale};
+            case RelativeVelocity: return {k.relativeVelocity, kVelocityScale};
+            case AbsoluteVelocity: return {k.absoluteVelocity, kVelocityScale};
+            case RelativeTangentialAcceleration:
+                return {k.relativeTangentialAcceleration, kAccelerationScale};
+            case RelativeNormalAcceleration:
+                return {k.relativeNormalAcceleration, kAccelerationScale};
+            default: return {k.absoluteAcceleration, kAccelerationScale};
+            }
+        }();
+        const double length = s * scale;
+        const Vec3 tip{k.position.x + v.x * length, k.position.y + v.y * length,
+                       k.position.z + v.z * length};
         // The side view looks along -y: the arrow as the screen shows it is
         // its x and z, and the name stands that way beyond the tip.
         const double across = std::hypot(v.x, v.z);
@@ -348,6 +363,71 @@ class TestViewFrames : public cm::test::WindowSuite {
         const char* const expected[] = {"v", "vr", "ve", "a", "ar", "ae", "ar^τ", "ar^n", "ac"};
         for (int i = 0; i < 9; ++i)
             QCOMPARE(QString::fromUtf8(VectorNameText(VectorName(i))), QString::fromUtf8(expected[i]));
+    }
+
+    void unitsInTheReadouts_data() {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("position") << "Положение точки" << "м";
+        QTest::newRow("relative velocity") << "Относительная скорость" << "м/с";
+        QTest::newRow("absolute velocity") << "Абсолютная скорость" << "м/с";
+        QTest::newRow("tangential") << "Относительное касательное ускорение" << "м/с²";
+        QTest::newRow("Coriolis") << "Кориолисово ускорение" << "м/с²";
+        QTest::newRow("absolute acceleration") << "Абсолютное ускорение" << "м/с²";
+    }
+    void unitsInTheReadouts() {
+        QFETCH(QString, row);
+        QFETCH(QString, unit);
+        paused();
+        moveTo("1");
+        tools->showAnalysis();
+        AnalysisWindow* w = tools->analysisWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->refreshNow();
+        QCOMPARE(w->readout(row + QStringLiteral("/ед. изм.")), unit);
+        auto* table = w->findChild<ReadoutTable*>(QStringLiteral("Readouts"));
+        QVERIFY(table);
+        int r = 0;
+        while (r < table->rowCount() && table->rowName(r) != row)
+            ++r;
+        QVERIFY(r < table->rowCount());
+        QCOMPARE(table->unit(r), unit);
+        // The value cells still hold numbers alone; a reader hears the unit
+        // with each, and with the row's name.
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(table);
+        QVERIFY(iface && iface->tableInterface());
+        for (int c = 0; c < table->columnCount(); ++c) {
+            bool number = false;
+            table->cell(r, c).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&number);
+            QVERIFY2(number, qPrintable(table->cell(r, c)));
+            QAccessibleInterface* cell = iface->tableInterface()->cellAt(r, c);
+            QVERIFY(cell);
+            QCOMPARE(cell->text(QAccessible::Name), table->cell(r, c).trimmed());
+            QCOMPARE(cell->text(QAccessible::Description),
+                     table->cell(r, c).trimmed() + QLatin1Char(' ') + unit);
+            QCOMPARE(cell->tableCellInterface()->rowHeaderCells().value(0)->text(
+                         QAccessible::Description),
+                     unit);
+        }
+        // The unit is painted in its own column, right of the last value.
+        const QRect place = table->unitRect(r);
+        QVERIFY(place.left() > table->cellRect(r, table->columnCount() - 1).right());
+        QVERIFY(table->rect().contains(place));
+        const QImage drawn = table->grab().toImage();
+        const QColor background = drawn.pixelColor(place.topLeft() + QPoint(0, 1));
+        int ink = 0;
+        for (int y = place.top(); y <= place.bottom(); ++y)
+            for (int x = place.left(); x <= place.right(); ++x)
+                ink += drawn.pixelColor(x, y) != background;
+        QVERIFY2(ink > 5, qPrintable(QString::number(ink)));
+        // The plots name their axes' units.
+        auto* coordinates = w->findChild<TimePlot*>(QStringLiteral("CoordinatesPlot"));
+        auto* speeds = w->findChild<TimePlot*>(QStringLiteral("SpeedsPlot"));
+        QVERIFY(coordinates && speeds);
+        QCOMPARE(coordinates->valueUnit(), QStringLiteral("м"));
+        QCOMPARE(speeds->valueUnit(), QStringLiteral("м/с"));
+        QCOMPARE(speeds->timeUnit(), QStringLiteral("с"));
+        QVERIFY(speeds->accessibleDescription().endsWith(QStringLiteral("м/с, с")));
     }
 
     // The menu reaches the frame by the keyboard: Alt+В, then И, then Т.
