@@ -25,10 +25,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 using namespace cm;
@@ -71,12 +73,6 @@ class TestViewFrames : public cm::test::WindowSuite {
         const QString path = dir.filePath(QStringLiteral("shot.png"));
         tools->saveScreenshot(path);
         QImage shot(path);
-        if (qEnvironmentVariableIsSet("CM_KEEP_SHOTS")) {
-            static int n = 0;
-            QFile::copy(path, QStringLiteral("/tmp/teacha_shot_%1.png").arg(n++));
-            qDebug() << "t" << form->state().t << "F1" << form->state().laws.F1 << "x" << form->state().point.x
-                     << "v" << (tools->recorder().hasLatest() ? tools->recorder().latest().transportVelocity.x : 0);
-        }
         shot.setDevicePixelRatio(form->devicePixelRatioF());
         return shot;
     }
@@ -428,6 +424,55 @@ class TestViewFrames : public cm::test::WindowSuite {
         QCOMPARE(speeds->valueUnit(), QStringLiteral("м/с"));
         QCOMPARE(speeds->timeUnit(), QStringLiteral("с"));
         QVERIFY(speeds->accessibleDescription().endsWith(QStringLiteral("м/с, с")));
+    }
+
+    // The frame, the scale and the names come back at the next start, as the
+    // other view choices do; a value that is not one of them is passed over.
+    void viewChoicesComeBack_data() {
+        QTest::addColumn<bool>("cart");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<bool>("names");
+        QTest::newRow("cart, x4, no names") << true << 4.0 << false;
+        QTest::newRow("fixed, x0.25, names") << false << 0.25 << true;
+        QTest::newRow("cart, x8, names") << true << 8.0 << true;
+    }
+    void viewChoicesComeBack() {
+        QFETCH(bool, cart);
+        QFETCH(double, scale);
+        QFETCH(bool, names);
+        const QString file = dir.filePath(QStringLiteral("remembered.conf"));
+        QFile::remove(file);
+        const auto start = [&] {
+            startWindow({.tools = true, .keepReports = true});
+            tools->useSettings(std::make_unique<QSettings>(file, QSettings::IniFormat));
+            showWindow();
+        };
+        start();
+        tools->applyPreset(ViewPreset::Isometric);
+        if (cart) tools->viewFrameAction(ViewFrame::Cart)->trigger();
+        tools->vectorScaleAction(scale)->trigger();
+        if (!names) tools->vectorNamesAction()->trigger();
+        QVERIFY(form->close());
+        start();
+        QCOMPARE(form->viewFrame(), cart ? ViewFrame::Cart : ViewFrame::Fixed);
+        QCOMPARE(tools->viewFrameAction(ViewFrame::Cart)->isChecked(), cart);
+        QCOMPARE(tools->vectorScale(), scale);
+        QVERIFY(tools->vectorScaleAction(scale)->isChecked());
+        QCOMPARE(tools->vectorNames(), names);
+        QCOMPARE(tools->vectorNamesAction()->isChecked(), names);
+        QCOMPARE(form->state().camera.azimuth, 0.25);
+        QVERIFY(form->close());
+        form.reset();
+        {
+            QSettings damaged(file, QSettings::IniFormat);
+            damaged.setValue(QStringLiteral("camera/cartFrame"), QStringLiteral("yes"));
+            damaged.setValue(QStringLiteral("tools/vectorScale"), QStringLiteral("3"));
+        }
+        start();
+        QCOMPARE(form->viewFrame(), ViewFrame::Fixed);
+        QCOMPARE(tools->vectorScale(), 1.0);
+        QVERIFY(tools->vectorScaleAction(1)->isChecked());
+        QVERIFY(reports.isEmpty());
     }
 
     // The menu reaches the frame by the keyboard: Alt+В, then И, then Т.
