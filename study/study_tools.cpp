@@ -62,9 +62,9 @@ const OverlayText kTexts[StudyTools::OverlayCount] = {
     {QT_TRANSLATE_NOOP("cm::StudyTools", "Ускорение абсолютное"),
      QT_TRANSLATE_NOOP("cm::StudyTools", "a — абсолютное")},
     {QT_TRANSLATE_NOOP("cm::StudyTools", "Ускорение относительное касательное"),
-     QT_TRANSLATE_NOOP("cm::StudyTools", "ar^τ — относит. касательное")},
+     QT_TRANSLATE_NOOP("cm::StudyTools", "ar^τ — касательное")},
     {QT_TRANSLATE_NOOP("cm::StudyTools", "Ускорение относительное нормальное"),
-     QT_TRANSLATE_NOOP("cm::StudyTools", "ar^n — относит. нормальное")},
+     QT_TRANSLATE_NOOP("cm::StudyTools", "ar^n — нормальное")},
     {QT_TRANSLATE_NOOP("cm::StudyTools", "Ускорение Кориолиса"),
      QT_TRANSLATE_NOOP("cm::StudyTools", "ac — Кориолиса")},
 };

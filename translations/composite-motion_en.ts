@@ -437,16 +437,16 @@ Qt&apos;s options (-platform NAME, -display DISPLAY, -style STYLE, -reverse and 
         <translation>Relative Tangential Acceleration</translation>
     </message>
     <message>
-        <source>ar^τ — относит. касательное</source>
-        <translation>ar^τ — relative tangential</translation>
+        <source>ar^τ — касательное</source>
+        <translation>ar^τ — tangential</translation>
     </message>
     <message>
         <source>Ускорение относительное нормальное</source>
         <translation>Relative Normal Acceleration</translation>
     </message>
     <message>
-        <source>ar^n — относит. нормальное</source>
-        <translation>ar^n — relative normal</translation>
+        <source>ar^n — нормальное</source>
+        <translation>ar^n — normal</translation>
     </message>
     <message>
         <source>Ускорение Кориолиса</source>
