@@ -63,8 +63,9 @@ int main(int argc, char** argv) {
         if (opt.study)
             cm::DrawFrame(gl, in, [&](cm::GlApi& g) {
                 // With the arrows' names, as the program draws them.
-                cm::DrawKinematicsOverlay(g, kinematics, traces, overlay,
-                                          {.vectorScale = 1, .names = true, .camera = camera, .zoom = 1});
+                cm::DrawKinematicsOverlay(
+                    g, kinematics, traces, overlay,
+                    {.vectorScale = 1, .names = true, .camera = camera, .zoom = 1});
             });
         else
             cm::DrawFrame(gl, in);

@@ -84,7 +84,6 @@ void Path(GlApi& gl, const Trace& trace, double shiftX, const OverlayColour& c) 
     if (open) gl.end();
 }
 
-
 // Stroke letters on a grid four units wide and four high (the x-height), the
 // baseline at 0; each stroke is a pair of points.
 struct Stroke {
@@ -100,10 +99,21 @@ const std::vector<Glyph>& Glyphs() {
         {'v', {{0, 4, 2, 0}, {2, 0, 4, 4}}},
         {'r', {{0, 0, 0, 4}, {0, 2.5f, 1.5f, 4}, {1.5f, 4, 3.5f, 4}}},
         {'e',
-         {{0, 2, 4, 2}, {4, 2, 4, 3}, {4, 3, 3, 4}, {3, 4, 1, 4}, {1, 4, 0, 3}, {0, 3, 0, 1},
-          {0, 1, 1, 0}, {1, 0, 4, 0}}},
+         {{0, 2, 4, 2},
+          {4, 2, 4, 3},
+          {4, 3, 3, 4},
+          {3, 4, 1, 4},
+          {1, 4, 0, 3},
+          {0, 3, 0, 1},
+          {0, 1, 1, 0},
+          {1, 0, 4, 0}}},
         {'a',
-         {{0.5f, 4, 3, 4}, {3, 4, 4, 3}, {4, 3, 4, 0}, {4, 2, 1, 2}, {1, 2, 0, 1}, {0, 1, 1, 0},
+         {{0.5f, 4, 3, 4},
+          {3, 4, 4, 3},
+          {4, 3, 4, 0},
+          {4, 2, 1, 2},
+          {1, 2, 0, 1},
+          {0, 1, 1, 0},
           {1, 0, 4, 0}}},
         {'c', {{4, 4, 1, 4}, {1, 4, 0, 3}, {0, 3, 0, 1}, {0, 1, 1, 0}, {1, 0, 4, 0}}},
         {'n', {{0, 0, 0, 4}, {0, 3, 1, 4}, {1, 4, 3, 4}, {3, 4, 4, 3}, {4, 3, 4, 0}}},
@@ -119,8 +129,8 @@ struct NameSpelling {
 };
 // In the order of VectorName.
 const NameSpelling kNames[] = {
-    {"v", "v"},       {"vr", "vr"},         {"ve", "ve"},         {"a", "a"},   {"ar", "ar"},
-    {"ae", "ae"},     {"ar^t", "ar^\u03c4"}, {"ar^n", "ar^n"},     {"ac", "ac"},
+    {"v", "v"},   {"vr", "vr"},          {"ve", "ve"},     {"a", "a"},   {"ar", "ar"},
+    {"ae", "ae"}, {"ar^t", "ar^\u03c4"}, {"ar^n", "ar^n"}, {"ac", "ac"},
 };
 
 constexpr float kLetterAdvance = 5.5f; // four units and a gap
@@ -144,8 +154,8 @@ std::vector<Stroke> NameStrokes(VectorName name) {
         for (const Glyph& g : Glyphs()) {
             if (g.letter != *c) continue;
             for (const Stroke& s : g.strokes)
-                out.push_back({x + s.x0 * size, base + s.y0 * size, x + s.x1 * size,
-                               base + s.y1 * size});
+                out.push_back(
+                    {x + s.x0 * size, base + s.y0 * size, x + s.x1 * size, base + s.y1 * size});
         }
         x += kLetterAdvance * size;
         first = false;
@@ -195,7 +205,8 @@ void DrawVectorName(GlApi& gl, VectorName name, Vec3d centre, const CameraState&
     const ScreenAxes axes = Axes(camera);
     const double unit = kGridUnit / zoom;
     const auto at = [&](float gx, float gy) {
-        return Plus(centre, Plus(Times(axes.right, (gx - cx) * unit), Times(axes.up, (gy - cy) * unit)));
+        return Plus(centre,
+                    Plus(Times(axes.right, (gx - cx) * unit), Times(axes.up, (gy - cy) * unit)));
     };
     gl.begin(gl::kLines);
     for (const Stroke& s : strokes) {

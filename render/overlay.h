@@ -59,9 +59,7 @@ struct OverlayStyle {
 // The names the arrows carry: v, vr, ve, a, ar, ae, ar^τ, ar^n, ac. A letter
 // after the first is written small and low, one after '^' small and high; τ
 // is written "t" here.
-enum class VectorName {
-    V, Vr, Ve, A, Ar, Ae, ArTangential, ArNormal, Ac
-};
+enum class VectorName { V, Vr, Ve, A, Ar, Ae, ArTangential, ArNormal, Ac };
 // The text of a name, as a reader would write it ("ar^τ"), UTF-8.
 const char* VectorNameText(VectorName name);
 

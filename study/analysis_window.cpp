@@ -45,7 +45,8 @@ struct Row {
     const char* unit;
 };
 const Row kRows[] = {
-    {QT_TRANSLATE_NOOP("cm::AnalysisWindow", "Положение точки"), &KinematicsSample::position, kMetre},
+    {QT_TRANSLATE_NOOP("cm::AnalysisWindow", "Положение точки"), &KinematicsSample::position,
+     kMetre},
     {QT_TRANSLATE_NOOP("cm::AnalysisWindow", "Относительная скорость"),
      &KinematicsSample::relativeVelocity, kSpeed},
     {QT_TRANSLATE_NOOP("cm::AnalysisWindow", "Переносная скорость"),
@@ -111,8 +112,8 @@ AnalysisWindow::AnalysisWindow(const KinematicsRecorder& recorder,
     setAccessibleDescription(tr("Графики координат и скоростей точки по времени и значения "
                                 "векторов сложного движения в показанный момент"));
     coordinates_->setAccessibleDescription(
-        tr("Координаты x, y, z точки в зависимости от времени t").append(
-            QStringLiteral("; %1, %2").arg(Shown(kMetre), Shown(kSecond))));
+        tr("Координаты x, y, z точки в зависимости от времени t")
+            .append(QStringLiteral("; %1, %2").arg(Shown(kMetre), Shown(kSecond))));
     speeds_->setAccessibleDescription(
         tr("Абсолютная, относительная и переносная скорости точки в зависимости от времени t")
             .append(QStringLiteral("; %1, %2").arg(Shown(kSpeed), Shown(kSecond))));

@@ -20,9 +20,17 @@ namespace {
 
 // Key names in the settings file, in the order of OverlayItem.
 const char* const kOverlayKeys[StudyTools::OverlayCount] = {
-    "absoluteTrace",    "relativeTrace",        "relativeVelocity",      "transportVelocity",
-    "absoluteVelocity", "relativeAcceleration", "transportAcceleration", "absoluteAcceleration",
-    "relativeTangentialAcceleration", "relativeNormalAcceleration", "coriolisAcceleration",
+    "absoluteTrace",
+    "relativeTrace",
+    "relativeVelocity",
+    "transportVelocity",
+    "absoluteVelocity",
+    "relativeAcceleration",
+    "transportAcceleration",
+    "absoluteAcceleration",
+    "relativeTangentialAcceleration",
+    "relativeNormalAcceleration",
+    "coriolisAcceleration",
 };
 
 QString FolderKey(DialogFolder dialog) {

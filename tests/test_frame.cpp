@@ -399,7 +399,8 @@ void TestFrame::cartFrame() {
     RecordingGl a, b;
     cm::DrawFrame(a, fixed);
     cm::DrawFrame(b, cart);
-    const std::size_t view = zoom == 1 ? 11 : 12; // the calls of the view, the zoom's scale included
+    const std::size_t view =
+        zoom == 1 ? 11 : 12; // the calls of the view, the zoom's scale included
     QCOMPARE(b.calls()[view], (GlCall{"translatef", {float(-shiftX), 0, 0}}));
     for (std::size_t i = 0; i < view; ++i)
         QVERIFY(a.calls()[i] == b.calls()[i]);

@@ -60,7 +60,8 @@ void ReportInterface(TForm1& form) {
             Report("analysis", tools->analysisWindow()->windowTitle());
             // The units column of the copied values: its head, then each row's.
             QStringList units;
-            const QStringList lines = tools->analysisWindow()->readoutsText().split(QLatin1Char('\n'));
+            const QStringList lines =
+                tools->analysisWindow()->readoutsText().split(QLatin1Char('\n'));
             for (int i = 1; i < lines.size(); ++i)
                 if (!lines[i].isEmpty()) units << lines[i].section(QLatin1Char('\t'), -1);
             Report("units", units.join(QLatin1Char('|')));
@@ -211,8 +212,9 @@ class TestLanguages : public QObject {
             QCOMPARE(shown("units"),
                      QStringLiteral("ед. изм.|м|м/с|м/с|м/с|м/с²|м/с²|м/с²|м/с²|м/с²"));
             QCOMPARE(shown("plotUnits"), QStringLiteral("м,с|м/с,с"));
-            QCOMPARE(shown("viewFrom"), QStringLiteral(
-                                            "Смотреть &из|&Неподвижной системы отсчёта|Системы отсчёта &тележки"));
+            QCOMPARE(shown("viewFrom"),
+                     QStringLiteral(
+                         "Смотреть &из|&Неподвижной системы отсчёта|Системы отсчёта &тележки"));
         }
         QCOMPARE(shown("separator"), separator);
         QCOMPARE(shown("error"), QStringLiteral("'abc' is not a valid floating point value."));

@@ -190,7 +190,8 @@ class TestViewFrames : public cm::test::WindowSuite {
         }
         if (cart) {
             // The first moment's marks have left their places.
-            const double firstMark = std::ceil((seen[0].F1 - 3) / kGroundMarkStep) * kGroundMarkStep;
+            const double firstMark =
+                std::ceil((seen[0].F1 - 3) / kGroundMarkStep) * kGroundMarkStep;
             int gone = 0;
             for (double x = firstMark; x < seen[0].F1 + 3; x += kGroundMarkStep) {
                 const QPointF before = project({x, 1.8, kGroundZ}, seen[0].shift);
@@ -298,12 +299,14 @@ class TestViewFrames : public cm::test::WindowSuite {
         QTest::addColumn<double>("zoom");
         QTest::addColumn<bool>("cart");
         QTest::newRow("ve") << int(TransportVelocity) << 1.0 << 1.0 << false;
-        QTest::newRow("ve, cart's frame, zoomed in") << int(TransportVelocity) << 1.0 << 2.0 << true;
+        QTest::newRow("ve, cart's frame, zoomed in")
+            << int(TransportVelocity) << 1.0 << 2.0 << true;
         QTest::newRow("vr") << int(RelativeVelocity) << 2.0 << 1.0 << false;
         QTest::newRow("v, cart's frame") << int(AbsoluteVelocity) << 1.0 << 1.0 << true;
         QTest::newRow("a") << int(AbsoluteAcceleration) << 2.0 << 1.0 << false;
         QTest::newRow("ar^τ") << int(RelativeTangentialAcceleration) << 4.0 << 1.0 << false;
-        QTest::newRow("ar^n, cart's frame") << int(RelativeNormalAcceleration) << 4.0 << 1.0 << true;
+        QTest::newRow("ar^n, cart's frame")
+            << int(RelativeNormalAcceleration) << 4.0 << 1.0 << true;
     }
     void namesStandBeyondTheTips() {
         QFETCH(int, item);
@@ -321,14 +324,18 @@ class TestViewFrames : public cm::test::WindowSuite {
         const KinematicsSample& k = tools->recorder().latest();
         const auto [v, s] = [&]() -> std::pair<Vec3d, double> {
             switch (which) {
-            case TransportVelocity: return {k.transportVelocity, kVelocityScale};
-            case RelativeVelocity: return {k.relativeVelocity, kVelocityScale};
-            case AbsoluteVelocity: return {k.absoluteVelocity, kVelocityScale};
+            case TransportVelocity:
+                return {k.transportVelocity, kVelocityScale};
+            case RelativeVelocity:
+                return {k.relativeVelocity, kVelocityScale};
+            case AbsoluteVelocity:
+                return {k.absoluteVelocity, kVelocityScale};
             case RelativeTangentialAcceleration:
                 return {k.relativeTangentialAcceleration, kAccelerationScale};
             case RelativeNormalAcceleration:
                 return {k.relativeNormalAcceleration, kAccelerationScale};
-            default: return {k.absoluteAcceleration, kAccelerationScale};
+            default:
+                return {k.absoluteAcceleration, kAccelerationScale};
             }
         }();
         const double length = s * scale;
@@ -342,8 +349,9 @@ class TestViewFrames : public cm::test::WindowSuite {
         const QPointF name = project(
             {tip[0] + v.x / across * beyond, tip[1], tip[2] + v.z / across * beyond}, shift());
         QVERIFY(inScene(name));
-        const int half = int(std::lround(0.14 * std::hypot((project({1, 0, 0}) - project({0, 0, 0})).x(),
-                                                          (project({1, 0, 0}) - project({0, 0, 0})).y())));
+        const int half =
+            int(std::lround(0.14 * std::hypot((project({1, 0, 0}) - project({0, 0, 0})).x(),
+                                              (project({1, 0, 0}) - project({0, 0, 0})).y())));
         QVERIFY(half >= 5);
         const QColor colour = Colour(which);
         const int written = count(picture(), name, half, colour);
@@ -358,18 +366,25 @@ class TestViewFrames : public cm::test::WindowSuite {
     void namesReadAsTheCourseWritesThem() {
         const char* const expected[] = {"v", "vr", "ve", "a", "ar", "ae", "ar^τ", "ar^n", "ac"};
         for (int i = 0; i < 9; ++i)
-            QCOMPARE(QString::fromUtf8(VectorNameText(VectorName(i))), QString::fromUtf8(expected[i]));
+            QCOMPARE(QString::fromUtf8(VectorNameText(VectorName(i))),
+                     QString::fromUtf8(expected[i]));
     }
 
     void unitsInTheReadouts_data() {
         QTest::addColumn<QString>("row");
         QTest::addColumn<QString>("unit");
-        QTest::newRow("position") << "Положение точки" << "м";
-        QTest::newRow("relative velocity") << "Относительная скорость" << "м/с";
-        QTest::newRow("absolute velocity") << "Абсолютная скорость" << "м/с";
-        QTest::newRow("tangential") << "Относительное касательное ускорение" << "м/с²";
-        QTest::newRow("Coriolis") << "Кориолисово ускорение" << "м/с²";
-        QTest::newRow("absolute acceleration") << "Абсолютное ускорение" << "м/с²";
+        QTest::newRow("position") << "Положение точки"
+                                  << "м";
+        QTest::newRow("relative velocity") << "Относительная скорость"
+                                           << "м/с";
+        QTest::newRow("absolute velocity") << "Абсолютная скорость"
+                                           << "м/с";
+        QTest::newRow("tangential") << "Относительное касательное ускорение"
+                                    << "м/с²";
+        QTest::newRow("Coriolis") << "Кориолисово ускорение"
+                                  << "м/с²";
+        QTest::newRow("absolute acceleration") << "Абсолютное ускорение"
+                                               << "м/с²";
     }
     void unitsInTheReadouts() {
         QFETCH(QString, row);
@@ -394,7 +409,10 @@ class TestViewFrames : public cm::test::WindowSuite {
         QVERIFY(iface && iface->tableInterface());
         for (int c = 0; c < table->columnCount(); ++c) {
             bool number = false;
-            table->cell(r, c).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&number);
+            table->cell(r, c)
+                .trimmed()
+                .replace(QLatin1Char(','), QLatin1Char('.'))
+                .toDouble(&number);
             QVERIFY2(number, qPrintable(table->cell(r, c)));
             QAccessibleInterface* cell = iface->tableInterface()->cellAt(r, c);
             QVERIFY(cell);
