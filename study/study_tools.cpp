@@ -15,6 +15,7 @@
 #include "window/form1.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QBuffer>
 #include <QFileDialog>
@@ -60,6 +61,12 @@ const OverlayText kTexts[StudyTools::OverlayCount] = {
      QT_TRANSLATE_NOOP("cm::StudyTools", "ae — переносное")},
     {QT_TRANSLATE_NOOP("cm::StudyTools", "Ускорение абсолютное"),
      QT_TRANSLATE_NOOP("cm::StudyTools", "a — абсолютное")},
+    {QT_TRANSLATE_NOOP("cm::StudyTools", "Ускорение относительное касательное"),
+     QT_TRANSLATE_NOOP("cm::StudyTools", "ar^τ — касательное")},
+    {QT_TRANSLATE_NOOP("cm::StudyTools", "Ускорение относительное нормальное"),
+     QT_TRANSLATE_NOOP("cm::StudyTools", "ar^n — нормальное")},
+    {QT_TRANSLATE_NOOP("cm::StudyTools", "Ускорение Кориолиса"),
+     QT_TRANSLATE_NOOP("cm::StudyTools", "ac — Кориолиса")},
 };
 
 // A note that does not stop the animation while it is read.
@@ -142,6 +149,21 @@ void StudyTools::buildMenus() {
         camera->addAction(tr(text), this, [this, p] { applyPreset(p); });
     }
     view->addAction(tr("Исходный вид"), this, [this] { applyPreset(ViewPreset::Start); });
+    QMenu* from = view->addMenu(tr("Смотреть &из"));
+    auto* frames = new QActionGroup(this);
+    const std::pair<const char*, ViewFrame> frameTexts[] = {
+        {QT_TRANSLATE_NOOP("cm::StudyTools", "&Неподвижной системы отсчёта"), ViewFrame::Fixed},
+        {QT_TRANSLATE_NOOP("cm::StudyTools", "Системы отсчёта &тележки"), ViewFrame::Cart},
+    };
+    for (auto& [text, frame] : frameTexts) {
+        const ViewFrame f = frame;
+        QAction* a = from->addAction(tr(text));
+        a->setCheckable(true);
+        a->setChecked(f == ViewFrame::Fixed);
+        frames->addAction(a);
+        connect(a, &QAction::triggered, this, [this, f] { setViewFrame(f); });
+        frameActions_[static_cast<int>(f)] = a;
+    }
     view->addSeparator();
     QMenu* vectors = nullptr;
     for (int i = 0; i < OverlayCount; ++i) {
@@ -154,6 +176,21 @@ void StudyTools::buildMenus() {
         connect(a, &QAction::toggled, this, [this, which](bool on) { setOverlay(which, on); });
         overlayActions_[i] = a;
     }
+    QMenu* scale = view->addMenu(tr("&Масштаб векторов"));
+    auto* scales = new QActionGroup(this);
+    for (std::size_t i = 0; i < kVectorScales.size(); ++i) {
+        const double k = kVectorScales[i];
+        QAction* a = scale->addAction(QStringLiteral("×%L1").arg(k));
+        a->setCheckable(true);
+        a->setChecked(k == 1);
+        scales->addAction(a);
+        connect(a, &QAction::triggered, this, [this, k] { setVectorScale(k); });
+        scaleActions_[i] = a;
+    }
+    namesAction_ = view->addAction(tr("Имена в&екторов"));
+    namesAction_->setCheckable(true);
+    namesAction_->setChecked(style_.names);
+    connect(namesAction_, &QAction::toggled, this, &StudyTools::setVectorNames);
     view->addSeparator();
     QAction* remember = view->addAction(tr("Запоминать окно и вид"));
     remember->setCheckable(true);
@@ -215,6 +252,41 @@ void StudyTools::setOverlay(Overlay which, bool on) {
     updateLegend();
 }
 
+QAction* StudyTools::vectorScaleAction(double scale) const {
+    for (std::size_t i = 0; i < kVectorScales.size(); ++i)
+        if (kVectorScales[i] == scale) return scaleActions_[i];
+    return nullptr;
+}
+
+void StudyTools::setVectorScale(double scale) {
+    QAction* a = vectorScaleAction(scale);
+    if (!a) return;
+    if (!a->isChecked()) a->setChecked(true);
+    style_.vectorScale = scale;
+    form_.overlayChanged();
+}
+
+void StudyTools::setVectorNames(bool on) {
+    style_.names = on;
+    if (namesAction_ && namesAction_->isChecked() != on) namesAction_->setChecked(on);
+    form_.overlayChanged();
+}
+
+ViewFrame StudyTools::viewFrame() const {
+    return form_.viewFrame();
+}
+
+QAction* StudyTools::viewFrameAction(ViewFrame frame) const {
+    return frameActions_[static_cast<int>(frame)];
+}
+
+void StudyTools::setViewFrame(ViewFrame frame) {
+    // The angles and the zoom are the camera's and stay; only its centre moves.
+    form_.setViewFrame(frame);
+    if (QAction* a = viewFrameAction(frame); a && !a->isChecked()) a->setChecked(true);
+    form_.overlayChanged();
+}
+
 bool StudyTools::anyOverlay() const {
     for (bool b : on_)
         if (b) return true;
@@ -262,7 +334,10 @@ void StudyTools::modelUpdated() {
 
 void StudyTools::drawOverlay(GlApi& gl) const {
     if (!recorder_->hasLatest()) return;
-    DrawKinematicsOverlay(gl, recorder_->latest(), recorder_->traces(), on_);
+    OverlayStyle style = style_;
+    style.camera = form_.state().camera;
+    style.zoom = form_.zoom();
+    DrawKinematicsOverlay(gl, recorder_->latest(), recorder_->traces(), on_, style);
 }
 
 void StudyTools::reportError(const QString& text) {

@@ -55,6 +55,19 @@ class StudyTools : public QObject {
     bool overlay(Overlay which) const { return on_[which]; }
     QAction* overlayAction(Overlay which) const { return overlayActions_[which]; }
 
+    // "Масштаб векторов": one of kVectorScales (another value is refused).
+    void setVectorScale(double scale);
+    double vectorScale() const { return style_.vectorScale; }
+    QAction* vectorScaleAction(double scale) const;
+    // "Имена векторов": each arrow's name at its tip (on at the start).
+    void setVectorNames(bool on);
+    bool vectorNames() const { return style_.names; }
+    QAction* vectorNamesAction() const { return namesAction_; }
+    // "Смотреть из": the ground or the cart.
+    void setViewFrame(ViewFrame frame);
+    ViewFrame viewFrame() const;
+    QAction* viewFrameAction(ViewFrame frame) const;
+
     const KinematicsRecorder& recorder() const { return *recorder_; }
     InstantTools& instant() const { return *instant_; }
     VideoRecorder& video() const { return *video_; }
@@ -91,6 +104,10 @@ class StudyTools : public QObject {
     VariantActions* variants_ = nullptr;
     OverlaySwitches on_ = {};
     QAction* overlayActions_[OverlayCount] = {};
+    OverlayStyle style_{.vectorScale = 1, .names = true, .camera = {}, .zoom = 1};
+    QAction* namesAction_ = nullptr;
+    QAction* scaleActions_[kVectorScales.size()] = {};
+    QAction* frameActions_[2] = {};
 };
 
 } // namespace cm

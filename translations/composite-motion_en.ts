@@ -44,6 +44,26 @@
         <translation>magnitude</translation>
     </message>
     <message>
+        <source>м</source>
+        <translation>m</translation>
+    </message>
+    <message>
+        <source>м/с</source>
+        <translation>m/s</translation>
+    </message>
+    <message>
+        <source>м/с²</source>
+        <translation>m/s²</translation>
+    </message>
+    <message>
+        <source>с</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>ед. изм.</source>
+        <translation>unit</translation>
+    </message>
+    <message>
         <source>Анализ движения</source>
         <translation>Motion Analysis</translation>
     </message>
@@ -427,6 +447,50 @@ Qt&apos;s options (-platform NAME, -display DISPLAY, -style STYLE, -reverse and 
     <message>
         <source>Запоминать окно и вид</source>
         <translation>Remember Window and View</translation>
+    </message>
+    <message>
+        <source>Ускорение относительное касательное</source>
+        <translation>Relative Tangential Acceleration</translation>
+    </message>
+    <message>
+        <source>ar^τ — касательное</source>
+        <translation>ar^τ — tangential</translation>
+    </message>
+    <message>
+        <source>Ускорение относительное нормальное</source>
+        <translation>Relative Normal Acceleration</translation>
+    </message>
+    <message>
+        <source>ar^n — нормальное</source>
+        <translation>ar^n — normal</translation>
+    </message>
+    <message>
+        <source>Ускорение Кориолиса</source>
+        <translation>Coriolis Acceleration</translation>
+    </message>
+    <message>
+        <source>ac — Кориолиса</source>
+        <translation>ac — Coriolis</translation>
+    </message>
+    <message>
+        <source>Смотреть &amp;из</source>
+        <translation>View &amp;From</translation>
+    </message>
+    <message>
+        <source>&amp;Неподвижной системы отсчёта</source>
+        <translation>&amp;Fixed Frame</translation>
+    </message>
+    <message>
+        <source>Системы отсчёта &amp;тележки</source>
+        <translation>&amp;Cart's Frame</translation>
+    </message>
+    <message>
+        <source>&amp;Масштаб векторов</source>
+        <translation>Vector &amp;Scale</translation>
+    </message>
+    <message>
+        <source>Имена в&amp;екторов</source>
+        <translation>Vector &amp;Names</translation>
     </message>
     <message>
         <source>Векторы скоростей</source>
