@@ -3,6 +3,9 @@
 //   cm-web-reference labels N [SEPARATOR]
 //       the time label and x=, y=, z= after each of the first N ticks, one
 //       tick a line, tab-separated;
+//   cm-web-reference camera press X Y move X Y ... release wheel DELTA ...
+//       the camera's azimuth and elevation and the zoom after those events,
+//       as the window's drag and wheel take them;
 //   cm-web-reference frame WIDTH HEIGHT LEFT RIGHT TICKS AZIMUTH ELEVATION ZOOM OUT.ppm
 //       the scene strip between the panels of a WIDTH x HEIGHT client area,
 //       drawn off screen after TICKS ticks with that camera and zoom.
@@ -15,6 +18,8 @@
 #include "model/number_parser.h"
 #include "model/parameters.h"
 #include "model/simulation.h"
+#include "input/orbit_control.h"
+#include "input/view_presets.h"
 #include "render/camera.h"
 #include "render/frame.h"
 #include "render/offscreen_frame.h"
@@ -135,11 +140,38 @@ int Frame(int argc, char** argv) {
     return out ? 0 : 1;
 }
 
+int Camera(int argc, char** argv) {
+    CameraState camera;
+    SetCameraStartValues(camera);
+    OrbitControl orbit(camera.azimuth, camera.elevation);
+    double zoom = 1;
+    for (int i = 2; i < argc; ++i) {
+        const std::string what = argv[i];
+        if ((what == "press" || what == "move") && i + 2 < argc) {
+            const int x = std::atoi(argv[i + 1]), y = std::atoi(argv[i + 2]);
+            i += 2;
+            if (what == "press")
+                orbit.press(x, y);
+            else
+                orbit.move(x, y);
+        } else if (what == "release") {
+            orbit.release();
+        } else if (what == "wheel" && i + 1 < argc) {
+            zoom = ZoomAfterWheel(zoom, std::atoi(argv[++i]));
+        } else {
+            return 2;
+        }
+    }
+    std::printf("%.17g %.17g %.17g\n", camera.azimuth, camera.elevation, zoom);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 3 && std::string(argv[1]) == "labels")
         return Labels(std::atol(argv[2]), argc >= 4 ? argv[3] : ",");
+    if (argc >= 2 && std::string(argv[1]) == "camera") return Camera(argc, argv);
     if (argc >= 2 && std::string(argv[1]) == "frame") {
         QGuiApplication app(argc, argv);
         return Frame(argc, argv);
