@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { launch, siteDir } from './browser.mjs';
+import { until } from './support.mjs';
 
 const { layout } = await import(join(siteDir, 'layout.mjs'));
 const byName = new Map(layout.components.map((c) => [c.name, c]));
@@ -125,7 +126,7 @@ describe('keyboard and names', () => {
     for (const name of ['Остановить', 'Запустить сначала'])
       assert.equal(await page.getByRole('button', { name, exact: true }).count(), 1, name);
     // The readouts are text the page reads out as it stands.
-    await page.waitForFunction(() => document.getElementById('Label15').textContent.startsWith('x='));
+    await until(page, () => document.getElementById('Label15').textContent.startsWith('x='));
     for (const id of ['Label8', 'Label15', 'Label16', 'Label19']) {
       const text = await page.locator(`#${id}`).textContent();
       assert.equal(await page.getByRole('status').filter({ hasText: text }).count() >= 1, true, id);
@@ -169,7 +170,7 @@ describe('security', () => {
     }));
     assert.equal(outcome.ran, false, 'an inline script did not run');
     assert.ok(outcome.violations.some((d) => d.startsWith('script-src')), outcome.violations.join());
-    await page.waitForFunction(() => window.compositeMotion.frames() > 0);
+    await until(page, () => window.compositeMotion.frames() > 0);
     await page.context().close();
   });
 });

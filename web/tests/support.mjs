@@ -100,5 +100,17 @@ export function compareFrames(a, b, tolerance = 3) {
 // Waits until the page's clock has taken at least `n` more ticks.
 export async function waitTicks(page, n) {
   const start = await page.evaluate(() => window.compositeMotion.ticks());
-  await page.waitForFunction((t) => window.compositeMotion.ticks() >= t, start + n, { polling: 10 });
+  await until(page, (t) => window.compositeMotion.ticks() >= t, start + n);
+}
+
+// Polls `fn` in the page until it returns a true value. (The page's policy
+// refuses the evaluated strings that waitForFunction sends.)
+export async function until(page, fn, arg, timeout = 10000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const v = await page.evaluate(fn, arg);
+    if (v) return v;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${fn}`);
+    await new Promise((r) => setTimeout(r, 10));
+  }
 }
