@@ -1,5 +1,7 @@
 #include "model/csv_export.h"
 
+#include "model/compat.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -83,14 +85,14 @@ template <class Record, class Visit> void ForEachField(Record& r, Visit&& visit)
 }
 
 template <class T> void AppendNumber(std::string& out, T value, char decimal) {
-    // to_chars never consults the locale; only NaN's spelling is ours, since
+    // ToChars never consults the locale; only NaN's spelling is ours, since
     // its sign and payload mean nothing here.
     if (std::isnan(value)) {
         out += "nan";
         return;
     }
     char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const auto [end, ec] = ToChars(buffer, buffer + sizeof buffer, value);
     // 24 characters are the most a double needs, 30 a long double.
     if (ec != std::errc()) {
         out += "nan";
@@ -113,7 +115,7 @@ template <class T> bool ParseNumber(std::string_view text, char decimal, T& valu
             if (ch == decimal) ch = '.';
     }
     const char* const end = copy.data() + copy.size();
-    const auto [stop, ec] = std::from_chars(copy.data(), end, value);
+    const auto [stop, ec] = FromChars(copy.data(), end, value);
     return ec == std::errc() && stop == end;
 }
 
