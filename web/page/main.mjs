@@ -235,8 +235,9 @@ function showReport() {
   if (dialog.open) return;
   const text = str(m._cm_take_report());
   if (!text) return;
-  const index = m._cm_report_field();
-  reportField = index >= 0 ? fields[index].el : null;
+  // As the window's box, the report gives the keyboard back to whatever
+  // had it: the field, when the report waited for its typing to pause.
+  reportField = document.activeElement instanceof HTMLElement ? document.activeElement : null;
   dialogText.textContent = text;
   dialog.showModal();
   document.getElementById('report-ok').focus();
@@ -244,7 +245,7 @@ function showReport() {
 dialog.addEventListener('close', () => {
   const back = reportField;
   reportField = null;
-  if (back) back.focus();
+  if (back && back.isConnected) back.focus();
   m._cm_report_closed();
   refresh();
 });
@@ -343,6 +344,12 @@ for (const f of fields) {
     else if (ctrl && !e.altKey && !e.shiftKey && key === 'y') edit = 'redo';
     else if (e.ctrlKey && !e.altKey && !e.shiftKey && key === 'u') edit = 'blank-all';
     else if (e.ctrlKey && !e.altKey && !e.shiftKey && key === 'k') edit = 'blank-to-end';
+    else if (e.ctrlKey && !e.altKey && !e.shiftKey && key === 'd') edit = 'delete';
+    else if (ctrl && !e.altKey && !e.shiftKey && (key === 'h' || key === 'w' || key === 'b' || key === 'f')) {
+      // Bindings that would edit the text behind the cells' back are refused.
+      e.preventDefault();
+      return;
+    }
     if (!edit) return;
     e.preventDefault();
     takeSelection(f);
@@ -451,4 +458,9 @@ window.compositeMotion = Object.freeze({
   camera: () => ({ azimuth: m._cm_camera(0), elevation: m._cm_camera(1), zoom: m._cm_camera(2) }),
   geometry: () => ({ ...geometry }),
   separator: () => separator,
+  // What the program reads from a field, by its component's name.
+  readText: (name) => {
+    const f = fields.find((x) => x.el.id === name);
+    return f ? str(m._cm_field_read(f.index)) : null;
+  },
 });

@@ -1,0 +1,176 @@
+// The fields through real keys: the two-cell boxes edit through the model's
+// cells (what a box shows is what the program reads), the plain fields read
+// with the separator of the browser's language, and a field that does not
+// read is framed red with the message as its tooltip and reported once, in
+// a modal dialog, not while it is being typed into.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { launch } from './browser.mjs';
+import { until, waitTicks } from './support.mjs';
+
+let app;
+before(async () => { app = await launch(); });
+after(async () => { await app?.close(); });
+
+const readText = (page, name) => page.evaluate((n) => window.compositeMotion.readText(n), name);
+const marked = (page, id) => page.evaluate((i) => {
+  const el = document.getElementById(i);
+  return el.classList.contains('marked') ? el.title : '';
+}, id);
+
+// The window's table of two-cell edits, step by step: the keys (several
+// separated by ", "), then what the box shows and the text the program
+// reads from it.
+const kMaskedRows = [
+  ['Ctrl+U blanks both cells', 'MaskEdit1', ['End|_4| 4', 'Control+U|__|  ', '7|7_|7 ']],
+  ['Ctrl+K blanks to the end', 'MaskEdit1', ['1|14|14', 'Control+K|1_|1 ', 'Home, Control+K|__|  ']],
+  ['Ctrl+D blanks the cell at the caret', 'MaskEdit1', ['Control+D|_4| 4', 'ArrowRight, Control+D|__|  ', '2|_2| 2']],
+  ['word deletes blank to either end', 'MaskEdit1', ['1|14|14', 'Control+Backspace|_4| 4', 'Control+Delete|__|  ']],
+  ['word delete over a selection', 'MaskEdit1', ['1, 2|12|12', 'Shift+ArrowLeft, Control+Backspace|1_|1 ']],
+  ['undo and redo', 'MaskEdit1', ['1|14|14', '2|12|12', 'Control+Z|14|14', 'Control+Z|_4| 4', 'Control+Z|_4| 4',
+    'Control+Shift+Z|14|14', 'Control+Y|12|12', 'Control+Y|12|12']],
+  ['undo brings back what Ctrl+U blanked', 'MaskEdit1', ['Control+U|__|  ', 'Control+Z|_4| 4', '5|54|54']],
+  ['a new edit drops what could be redone', 'MaskEdit1', ['1|14|14', 'Control+Z|_4| 4', 'End, Backspace|__|  ', 'Control+Shift+Z|__|  ']],
+  ['select all, then type', 'MaskEdit1', ['Control+A, 7|7_|7 ', '8|78|78', 'Control+A, Backspace|__|  ']],
+  ['Insert changes nothing, typing replaces', 'MaskEdit1', ['Insert|_4| 4', '7|74|74', 'Insert, 9|79|79']],
+  ['refused keys', 'MaskEdit1', ['A|_4| 4', '-|_4| 4', 'Space|_4| 4', 'Control+H, Control+B, Control+F|_4| 4']],
+  ['Backspace and Delete keep the other cell', 'MaskEdit1', ['1|14|14', 'Delete|1_|1 ', 'Backspace|__|  ']],
+  ['paste and cut', 'MaskEdit1', ['Control+V|94|94', 'Home, Shift+End, Control+X|__|  ', 'Control+V|94|94', 'Control+V|94|94']],
+  ['the comma of the layout', 'Edit3', ['Control+U|__|  ', 'Control+Z|,2|,2', 'Control+D|_2| 2', 'Control+Z|,2|,2',
+    'End, Backspace|,_|, ', '5|,5|,5']],
+];
+
+describe('two-cell boxes', () => {
+  let page;
+  before(async () => {
+    page = await app.page();
+    await page.context().grantPermissions(['clipboard-read', 'clipboard-write']);
+    // Stopped, so that no report of a blanked box opens over the keys.
+    await page.click('#Button1');
+  });
+  after(async () => { await page.context().close(); });
+
+  for (const [title, name, steps] of kMaskedRows) {
+    test(title, async () => {
+      // Each row starts from the layout's text, with "9" to paste.
+      await page.reload();
+      await page.waitForSelector('#client[data-ready="true"]');
+      await page.click('#Button1');
+      await page.evaluate(() => navigator.clipboard.writeText('9'));
+      await page.focus(`#${name}`);
+      await page.keyboard.press('Home');
+      for (const step of steps) {
+        const [keys, shown, read] = step.split('|');
+        for (const key of keys.split(', ')) await page.keyboard.press(key);
+        assert.equal(await page.inputValue(`#${name}`), shown, `shown after ${keys}`);
+        assert.equal(await readText(page, name), read, `read after ${keys}`);
+      }
+    });
+  }
+
+  test('typed text lands in the cells and the frame computes with it', async () => {
+    await page.reload();
+    await page.waitForSelector('#client[data-ready="true"]');
+    await page.focus('#Edit2'); // alpha, the point's x offset
+    await page.keyboard.press('Home');
+    await page.keyboard.type('3');
+    assert.equal(await page.inputValue('#Edit2'), '30');
+    await page.click('#Button1'); // paused: the frame still redraws
+    const x = await until(page, () => {
+      const t = document.getElementById('Label15').textContent;
+      return t.startsWith('x=') && t;
+    });
+    // x = alpha + F1; F1 at most b1 + |b2| = 3 with the layout's coefficients.
+    const value = Number(x.slice(2).replace(',', '.'));
+    assert.ok(value >= 27 && value <= 33, x);
+  });
+});
+
+describe('plain fields and failures', () => {
+  test('the separator follows the browser\'s language', async () => {
+    const page = await app.page({ pageLocale: 'en-US' });
+    assert.equal(await page.evaluate(() => window.compositeMotion.separator()), '.');
+    assert.equal(await page.inputValue('#MaskEdit4'), '0.025');
+    assert.equal(await page.inputValue('#Edit3'), '.2');
+    await waitTicks(page, 3); // the step reads: the clock runs
+    await page.click('#Edit6');
+    await page.keyboard.press('Control+A');
+    await page.keyboard.type('0,5');
+    await until(page, () => document.getElementById('Edit6').classList.contains('marked'));
+    assert.equal(await marked(page, 'Edit6'), "'0,5' is not a valid floating point value.");
+    await page.context().close();
+  });
+
+  test('a failure is framed at once, reported once after typing pauses, and focus comes back', async () => {
+    const page = await app.page();
+    await waitTicks(page, 2);
+    await page.click('#Edit5');
+    await page.keyboard.press('End');
+    await page.keyboard.type('x');
+    // Framed red with the message as its tooltip within a tick or two; the
+    // clock stops, as it cannot read its run length.
+    await until(page, () => document.getElementById('Edit5').classList.contains('marked'));
+    assert.equal(await marked(page, 'Edit5'), "'200x' is not a valid floating point value.");
+    assert.equal(await page.getAttribute('#Edit5', 'aria-invalid'), 'true');
+    const stopped = await page.evaluate(() => window.compositeMotion.ticks());
+    // While the field is being typed into, no report takes the keyboard.
+    await page.waitForTimeout(700);
+    assert.equal(await page.evaluate(() => document.getElementById('report').open), false);
+    await page.keyboard.type('y');
+    await page.waitForTimeout(1000);
+    assert.equal(await page.evaluate(() => document.getElementById('report').open), false);
+    assert.equal(await page.inputValue('#Edit5'), '200xy');
+    // Once the typing has paused 1.5 s, the report comes, as a modal dialog.
+    await until(page, () => document.getElementById('report').open);
+    const dialog = page.getByRole('dialog');
+    assert.equal(await dialog.locator('#report-text').textContent(), "'200xy' is not a valid floating point value.");
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'report-ok');
+    assert.equal(await page.evaluate(() => window.compositeMotion.ticks()), stopped);
+    await page.keyboard.press('Enter');
+    assert.equal(await page.evaluate(() => document.getElementById('report').open), false);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'Edit5');
+    // The same failure of the same field is not reported again while it lasts,
+    // however the text changes.
+    await page.keyboard.type('z');
+    await page.waitForTimeout(1800);
+    assert.equal(await page.evaluate(() => document.getElementById('report').open), false);
+    assert.equal(await marked(page, 'Edit5'), "'200xyz' is not a valid floating point value.");
+    // Fixed: the mark goes and the run goes on.
+    for (let i = 0; i < 3; ++i) await page.keyboard.press('Backspace');
+    await until(page, () => !document.getElementById('Edit5').classList.contains('marked'));
+    assert.equal(await page.getAttribute('#Edit5', 'title'), '');
+    await waitTicks(page, 2);
+    await page.context().close();
+  });
+
+  test('leaving the field brings the waiting report at once; another field is a report of its own', async () => {
+    const page = await app.page();
+    await page.click('#Edit6');
+    await page.keyboard.press('Control+A');
+    await page.keyboard.type('1q');
+    await until(page, () => document.getElementById('Edit6').classList.contains('marked'));
+    assert.equal(await page.evaluate(() => document.getElementById('report').open), false);
+    await page.keyboard.press('Tab');
+    await until(page, () => document.getElementById('report').open);
+    assert.equal(await page.textContent('#report-text'), "'1q' is not a valid floating point value.");
+    await page.click('#report-ok');
+    // The keyboard goes back where it was when the report came: the next
+    // field, which Tab had given it to.
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'MaskEdit9');
+    await page.click('#Edit6');
+    // Fixed, then broken again: a new failure once its step went through.
+    await page.keyboard.press('Control+A');
+    await page.keyboard.type('2');
+    await until(page, () => !document.getElementById('Edit6').classList.contains('marked'));
+    // A control character shows as its picture in the message.
+    await page.keyboard.insertText('\u0001');
+    await until(page, () => document.getElementById('Edit6').classList.contains('marked'));
+    assert.equal(await marked(page, 'Edit6'), "'2\u2401' is not a valid floating point value.");
+    await page.click('#Edit1');
+    await until(page, () => document.getElementById('report').open);
+    assert.equal(await page.textContent('#report-text'), "'2\u2401' is not a valid floating point value.");
+    await page.keyboard.press('Escape');
+    assert.equal(await page.evaluate(() => document.getElementById('report').open), false);
+    await page.context().close();
+  });
+});
