@@ -13,4 +13,10 @@ fi
 "$root/web/build.sh" "$site"
 export CM_WEB_SITE="$site" CM_WEB_REFERENCE="$reference"
 cd "$root"
-exec node --test --test-concurrency=1 web/tests/
+# One file at a time: each starts its own browser, and the checks that wait
+# for the typing pause keep their timing on a loaded machine.
+status=0
+for f in web/tests/*.test.mjs; do
+  node --test "$f" || status=1
+done
+exit $status
