@@ -448,6 +448,10 @@ window.addEventListener('languagechange', () => {
   withText(separator, (s) => m._cm_set_separator(s));
 });
 place();
+// When the first picture was drawn and when the browser next painted, in ms
+// from the navigation's start.
+const firstFrame = { drawn: m._cm_frames() > 0 ? performance.now() : null, painted: null };
+requestAnimationFrame(() => { firstFrame.painted = performance.now(); });
 setTimeout(slot, kTickMs);
 client.dataset.ready = 'true';
 
@@ -458,6 +462,7 @@ window.compositeMotion = Object.freeze({
   camera: () => ({ azimuth: m._cm_camera(0), elevation: m._cm_camera(1), zoom: m._cm_camera(2) }),
   geometry: () => ({ ...geometry }),
   separator: () => separator,
+  firstFrame: () => ({ ...firstFrame }),
   // What the program reads from a field, by its component's name.
   readText: (name) => {
     const f = fields.find((x) => x.el.id === name);

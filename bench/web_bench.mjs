@@ -1,0 +1,98 @@
+// The browser edition's figures in headless Chromium (Debian's, on
+// SwiftShader) at 822x739: ticks a second and pace over a run, the CPU the
+// browser's processes take a frame, the time to the first frame from the
+// navigation's start, and the bytes the page transfers with brotli.
+//   web/build.sh && taskset -c 0,1 node bench/web_bench.mjs [SECONDS] [STARTS]
+// Prints a Markdown table for bench/RESULTS.md. Never run as a test.
+import { readFileSync, readdirSync } from 'node:fs';
+import { launch } from '../web/tests/browser.mjs';
+
+const seconds = Number(process.argv[2] ?? 20);
+const starts = Number(process.argv[3] ?? 15);
+const hz = 100; // the clock ticks of /proc/*/stat: USER_HZ, 100 on Linux
+
+function descendants(root) {
+  const children = new Map();
+  for (const d of readdirSync('/proc')) {
+    if (!/^\d+$/.test(d)) continue;
+    try {
+      const stat = readFileSync(`/proc/${d}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (!children.has(ppid)) children.set(ppid, []);
+      children.get(ppid).push(Number(d));
+    } catch { /* gone */ }
+  }
+  const all = [];
+  const walk = (p) => { all.push(p); for (const c of children.get(p) ?? []) walk(c); };
+  walk(root);
+  return all;
+}
+function cpuTicks(pids) {
+  let sum = 0;
+  for (const p of pids) {
+    try {
+      const stat = readFileSync(`/proc/${p}/stat`, 'utf8');
+      const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      sum += Number(f[11]) + Number(f[12]); // utime, stime
+    } catch { /* gone */ }
+  }
+  return sum;
+}
+const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
+
+const app = await launch();
+
+// Start-up: a fresh context each time, nothing cached.
+const drawn = [], painted = [], transfer = [];
+for (let i = 0; i < starts; ++i) {
+  const page = await app.page();
+  await page.waitForTimeout(100);
+  const f = await page.evaluate(() => {
+    const nav = performance.getEntriesByType('navigation')[0];
+    const res = performance.getEntriesByType('resource');
+    return {
+      first: window.compositeMotion.firstFrame(),
+      bytes: nav.transferSize + res.reduce((s, r) => s + r.transferSize, 0),
+      encodings: res.length + 1,
+    };
+  });
+  drawn.push(f.first.drawn);
+  painted.push(f.first.painted);
+  transfer.push(f.bytes);
+  await page.context().close();
+}
+
+// The run.
+const page = await app.page();
+await page.waitForTimeout(1000);
+// The browser is started by this process: every process under it but this
+// one is the browser's.
+const pids = descendants(process.pid).filter((p) => p !== process.pid);
+const t0 = performance.now();
+const c0 = cpuTicks(pids);
+const s0 = await page.evaluate(() => ({ ticks: window.compositeMotion.ticks(), frames: window.compositeMotion.frames() }));
+await page.waitForTimeout(seconds * 1000);
+const s1 = await page.evaluate(() => ({ ticks: window.compositeMotion.ticks(), frames: window.compositeMotion.frames() }));
+const c1 = cpuTicks(pids);
+const elapsed = (performance.now() - t0) / 1000;
+await app.close();
+
+const ticksPerSecond = (s1.ticks - s0.ticks) / elapsed;
+const framesPerSecond = (s1.frames - s0.frames) / elapsed;
+const cpuPercent = ((c1 - c0) / hz) / elapsed * 100;
+const cpuPerFrame = ((c1 - c0) / hz) * 1000 / Math.max(1, s1.frames - s0.frames);
+const brotliSizes = readdirSync(new URL('../build-web/site/', import.meta.url)).filter((n) => n.endsWith('.br'));
+const rows = [
+  ['ticks/s', ticksPerSecond.toFixed(2), ''],
+  ['pace (ticks/s over 40)', `${(ticksPerSecond / 40 * 100).toFixed(2)} %`, '>= 99.5 %'],
+  ['frames drawn/s', framesPerSecond.toFixed(2), ''],
+  ['CPU of the browser\'s processes, % of one core', cpuPercent.toFixed(1), ''],
+  ['CPU of the browser\'s processes a frame, ms', cpuPerFrame.toFixed(2), ''],
+  [`navigation to first frame drawn, ms (median of ${starts})`, median(drawn).toFixed(0), '<= 300'],
+  ['navigation to first frame drawn, ms (lowest - highest)', `${Math.min(...drawn).toFixed(0)} - ${Math.max(...drawn).toFixed(0)}`, ''],
+  ['navigation to the paint after it, ms (median)', median(painted).toFixed(0), ''],
+  ['bytes transferred with brotli (page, script, layout, WebAssembly)', `${median(transfer)} (${(median(transfer) / 1024).toFixed(1)} KB)`, '<= 200 KB'],
+];
+console.log(`${seconds} s run, ${starts} starts, ${brotliSizes.length} files sent compressed\n`);
+console.log('| what | browser edition | bar |\n|---|---|---|');
+for (const [what, value, bar] of rows) console.log(`| ${what} | ${value} | ${bar} |`);
