@@ -296,7 +296,6 @@ const kInputEdits = {
   deleteContentBackward: 'backspace',
   deleteContentForward: 'delete',
   deleteByCut: 'delete',
-  deleteByDrag: 'delete',
   deleteContent: 'delete',
   deleteWordBackward: 'blank-to-start',
   deleteSoftLineBackward: 'blank-to-start',
@@ -325,9 +324,17 @@ for (const f of fields) {
     e.preventDefault();
     if (!edit) return;
     takeSelection(f);
+    if (e.inputType === 'insertFromDrop') {
+      // Dropped where the pointer let go, not at the caret.
+      const [range] = e.getTargetRanges();
+      if (range) m._cm_box_place(f.index, range.startOffset, 0);
+    }
     const text = e.data ?? e.dataTransfer?.getData('text/plain') ?? '';
     boxEdit(f, edit, text);
   });
+  // Text is not dragged out of a box: the cells would lose it behind the
+  // program's back. A drag moves the selection instead.
+  f.el.addEventListener('dragstart', (e) => e.preventDefault());
   // Any change the box did not refuse (an input method, an assistive tool):
   // the span between the common start and end is taken as replaced by what
   // now stands there, as the keys would have done it.
