@@ -109,17 +109,25 @@ void KinematicsRecorder::rewindTo(float t) {
 
 std::size_t KinematicsRecorder::replayTo(float t, const Coefficients& c, const PointParameters& p) {
     clear();
-    const long double steps = static_cast<long double>(t) / c.dt;
-    if (!(c.dt > 0) || !(t > 0) || !(steps <= static_cast<long double>(kReplayLimit))) return 0;
-    std::size_t replayed = 0;
-    for (float now = 0; now < t && replayed <= kReplayLimit; ++replayed) {
-        record(now, c, p);
+    if (!(c.dt > 0) || !(t > 0)) return 0;
+    // Decided on the ticks the clock really takes: its single-precision sum
+    // may need more of them than t / dt (100 015 for 2500 s at 0.025 s), and
+    // a replay cut short there would leave a hole before t. Counting them
+    // first costs little beside recording them.
+    std::size_t ticks = 0;
+    for (float now = 0; now < t; ++ticks) {
+        if (ticks == kReplayLimit) return 0;
         const float next = AdvanceClock(now, t, c.dt);
         // A step too small for the clock's precision leaves it where it is.
-        if (!(next > now)) break;
+        if (!(next > now)) return 0;
         now = next;
     }
-    return replayed;
+    float now = 0;
+    for (std::size_t i = 0; i < ticks; ++i) {
+        record(now, c, p);
+        now = AdvanceClock(now, t, c.dt);
+    }
+    return ticks;
 }
 
 const KinematicsRecorder::Inputs& KinematicsRecorder::inputsAt(std::size_t index) const {

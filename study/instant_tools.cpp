@@ -10,7 +10,6 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPushButton>
 
 #include <cmath>
 
@@ -31,10 +30,7 @@ InstantTools::InstantTools(TForm1& form, KinematicsRecorder& recorder, QAction* 
     // keys it uses before a window shortcut sees them.
     for (QAction* a : {forward_, back_, goTo_})
         a->setShortcutContext(Qt::WindowShortcut);
-    // Both buttons change whether the clock runs; their own handlers run
-    // first, as they were connected first.
-    connect(form_.Button1, &QPushButton::clicked, this, &InstantTools::updateEnabled);
-    connect(form_.Button2, &QPushButton::clicked, this, &InstantTools::updateEnabled);
+    connect(&form_, &TForm1::runningChanged, this, &InstantTools::updateEnabled);
     updateEnabled();
 }
 
@@ -75,14 +71,9 @@ void InstantTools::goToMoment(const QString& text) {
     bool failed = false;
     form_.errorReport().dispatch([&] {
         // Read as every field is: the same reader, the same report.
-        const long double value = ParseNumber(text.toStdString(), form_.separator());
-        const float t = static_cast<float>(value);
-        if (!(t >= 0) || !std::isfinite(t)) {
-            failed = true;
-            return;
-        }
-        recorder_.replayTo(t, form_.state().coefficients, form_.pointParameters());
-        form_.setClock(t);
+        failed = form_.goToMoment(text, [this](float t) {
+            recorder_.replayTo(t, form_.state().coefficients, form_.pointParameters());
+        }) == ProgramCore::MomentOutcome::OutOfRange;
     });
     if (failed)
         form_.errorReport().reportActionFailure(

@@ -133,9 +133,9 @@ std::optional<QByteArray> SettingsStore::bytes(const QString& key) const {
 void SettingsStore::restore(TForm1& form, StudyTools& tools) {
     // restoreGeometry checks what it is given and refuses anything else.
     if (auto geometry = bytes(kGeometry)) form.restoreGeometry(*geometry);
-    CameraState& camera = form.state().camera;
-    if (auto azimuth = number(kAzimuth)) camera.azimuth = *azimuth;
-    if (auto elevation = number(kElevation)) camera.elevation = *elevation;
+    const CameraState& camera = form.state().camera;
+    form.setCamera(number(kAzimuth).value_or(camera.azimuth),
+                   number(kElevation).value_or(camera.elevation));
     if (auto zoom = number(kZoom); zoom && *zoom >= kMinZoom && *zoom <= kMaxZoom)
         form.setZoom(*zoom);
     for (int i = 0; i < StudyTools::OverlayCount; ++i)

@@ -20,7 +20,6 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -28,7 +27,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPushButton>
 #include <QSettings>
 #include <QShortcut>
 #include <QTimer>
@@ -87,7 +85,7 @@ StudyTools::StudyTools(TForm1& form)
     form_.resize(clientW, clientH + form_.menuBar()->sizeHint().height());
 
     connect(&form_, &TForm1::modelUpdated, this, &StudyTools::modelUpdated);
-    connect(form_.Button2, &QPushButton::clicked, this, [this] {
+    connect(&form_, &TForm1::restarted, this, [this] {
         recorder_->clear();
         form_.overlayChanged();
     });
@@ -174,7 +172,7 @@ void StudyTools::buildShortcuts() {
     // has the keyboard takes it (see eventFilter).
     form_.installEventFilter(this);
     auto* restart = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), &form_);
-    connect(restart, &QShortcut::activated, form_.Button2, &QPushButton::click);
+    connect(restart, &QShortcut::activated, &form_, &TForm1::restart);
     auto* keys = new QShortcut(QKeySequence(Qt::Key_F1), &form_);
     connect(keys, &QShortcut::activated, this, &StudyTools::showShortcuts);
 }
@@ -186,7 +184,7 @@ bool StudyTools::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
             // Held down, it would pause and resume at the repeat rate.
-            if (!key->isAutoRepeat()) form_.Button1->click();
+            if (!key->isAutoRepeat()) form_.toggleRunning();
             return true;
         }
     }
@@ -195,8 +193,7 @@ bool StudyTools::eventFilter(QObject* watched, QEvent* event) {
 
 void StudyTools::applyPreset(ViewPreset preset) {
     const PresetView v = PresetAngles(preset);
-    form_.state().camera.azimuth = v.azimuth;
-    form_.state().camera.elevation = v.elevation;
+    form_.setCamera(v.azimuth, v.elevation);
     if (preset == ViewPreset::Start) form_.setZoom(1);
 }
 
@@ -220,7 +217,7 @@ bool StudyTools::anyOverlay() const {
 
 void StudyTools::updateLegend() {
     if (!legend_) {
-        legend_ = new QFrame(form_.Panel2);
+        legend_ = new QFrame;
         legend_->setObjectName(QStringLiteral("Legend"));
         auto* grid = new QGridLayout(legend_);
         grid->setContentsMargins(6, 4, 6, 4);
@@ -236,8 +233,7 @@ void StudyTools::updateLegend() {
             grid->addWidget(swatch, i, 0);
             grid->addWidget(text, i, 1);
         }
-        const QWidget* above = form_.GroupBox6;
-        legend_->move(above->x(), above->geometry().bottom() + 8);
+        form_.placeBelowReadouts(legend_);
     }
     auto* grid = static_cast<QGridLayout*>(legend_->layout());
     for (int i = 0; i < OverlayCount; ++i) {
@@ -246,7 +242,7 @@ void StudyTools::updateLegend() {
     }
     legend_->setVisible(anyOverlay());
     legend_->adjustSize();
-    legend_->setFixedWidth(form_.GroupBox6->width());
+    legend_->setFixedWidth(form_.readoutsWidth());
 }
 
 void StudyTools::modelUpdated() {

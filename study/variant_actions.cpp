@@ -3,7 +3,6 @@
 #include "render/scene_surface.h"
 #include "study/settings_store.h"
 #include "window/form1.h"
-#include "window/masked_edit.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -26,15 +25,13 @@ namespace cm {
 
 namespace {
 
-QLineEdit* FieldBox(const TForm1& form, const VariantFieldInfo& info) {
-    return form.client()->findChild<QLineEdit*>(QString::fromLatin1(info.component));
+// The variant's fields are those of the window's table, in its order.
+FieldId IdOf(const VariantFieldInfo& info) {
+    const auto id = static_cast<FieldId>(static_cast<int>(info.field));
+    Q_ASSERT(InfoOf(id).component == info.component);
+    return id;
 }
-
-QString ReadField(const TForm1& form, const VariantFieldInfo& info) {
-    const QLineEdit* box = FieldBox(form, info);
-    if (const auto* masked = qobject_cast<const MaskedEdit*>(box)) return masked->programText();
-    return box ? box->text() : QString();
-}
+static_assert(kVariantFieldCount == kFieldIdCount);
 
 bool CarriesFile(const QMimeData* data) {
     return !DroppedFile(data).isEmpty();
@@ -71,7 +68,7 @@ void VariantActions::addTo(QMenu* file) {
 Variant VariantActions::current() const {
     Variant v;
     for (const VariantFieldInfo& info : VariantFields())
-        v.text(info.field) = ReadField(form_, info);
+        v.text(info.field) = form_.fieldText(IdOf(info));
     v.title = title_;
     v.note = note_;
     return v;
@@ -80,17 +77,8 @@ Variant VariantActions::current() const {
 void VariantActions::apply(const Variant& variant) {
     // All fifteen in one go: no frame runs between two of them, so none reads
     // half of one variant and half of another.
-    for (const VariantFieldInfo& info : VariantFields()) {
-        QLineEdit* box = FieldBox(form_, info);
-        if (!box) continue;
-        const QString& text = variant.text(info.field);
-        if (auto* masked = qobject_cast<MaskedEdit*>(box)) {
-            masked->setLayoutText(text);
-        } else {
-            box->setText(text);
-            box->setCursorPosition(0);
-        }
-    }
+    for (const VariantFieldInfo& info : VariantFields())
+        form_.setFieldText(IdOf(info), variant.text(info.field));
     title_ = variant.title;
     note_ = variant.note;
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Every quoted include in a folder names a file of a folder it may use:
-#   app -> study -> window -> {render, input} -> model
+#   app -> study -> window -> {render, core}; core -> input -> model
 # Prints each include that points up or sideways and fails when there is one.
 set -euo pipefail
 root="$1"
@@ -8,10 +8,11 @@ declare -A may=(
   [model]="model"
   [input]="input model"
   [render]="render model"
-  [window]="window render input model"
+  [core]="core input model"
+  [window]="window core render input model"
   [video]="video"
-  [study]="study window render input model video"
-  [app]="app study window render input model"
+  [study]="study window core render input model video"
+  [app]="app study window core render input model"
 )
 bad=0
 checked=0

@@ -23,3 +23,14 @@ foreach(desktop "1366x768 32 1 100" "1366x768 32 1.5 150" "1920x1080 48 1.5 150"
   set_tests_properties(test_screen_fit_${size}_${percent} PROPERTIES LABELS gui TIMEOUT 600
     ENVIRONMENT "${CM_GUI_TEST_ENV};QT_SCALE_FACTOR=${factor}")
 endforeach()
+
+# A closed report's box on a desktop without a compositor: the scene shows
+# its last picture again.
+add_executable(test_closed_report test_closed_report.cpp support/keep_gl_driver.cpp)
+target_link_libraries(test_closed_report PRIVATE cm_window Qt6::Test cm_warnings)
+target_include_directories(test_closed_report PRIVATE ${CMAKE_SOURCE_DIR})
+add_test(NAME test_closed_report
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/support/on_desktop.sh 1920x1080 0
+                 ${CM_TEST_LAUNCHER} $<TARGET_FILE:test_closed_report>)
+set_tests_properties(test_closed_report PROPERTIES LABELS gui TIMEOUT 600
+  ENVIRONMENT "${CM_GUI_TEST_ENV}")

@@ -150,13 +150,13 @@ class TestFormFrame : public QObject {
     void failingFieldDrawsAndPresentsNothing() {
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->setClock(1.0f);
         const QString x = form->Label15->text();
         const std::string y = form->Label16->text().toStdString();
         gl->clearCalls();
         form->MaskEdit2->setLayoutText(QStringLiteral(" 7")); // k1, before the failing field
         form->MaskEdit7->setLayoutText(QStringLiteral("  ")); // k2 blank
         form->MaskEdit8->setLayoutText(QStringLiteral("9 ")); // b2, after it
-        form->state().t = 1.0f;
         try {
             form->FormPaint();
             QFAIL("a blank field must stop the frame");

@@ -160,6 +160,9 @@ class TestKinematicsRecorder : public QObject {
         QTest::newRow("negative step") << 5.0f << -0.025 << 0;
         QTest::newRow("step not a number") << 5.0f << std::numeric_limits<double>::quiet_NaN() << 0;
         QTest::newRow("too many steps") << 1e6f << 0.025 << 0;
+        // t / dt is 100 000, but the clock's sum takes 100 015 ticks to 2500 s.
+        QTest::newRow("more ticks than steps") << 2500.0f << 0.025 << 0;
+        QTest::newRow("more ticks than steps, short of the end") << 2499.65f << 0.025 << 0;
         QTest::newRow("at the limit") << float(KinematicsRecorder::kReplayLimit) * 0.5f << 0.5
                                       << int(KinematicsRecorder::kReplayLimit);
     }

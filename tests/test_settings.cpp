@@ -224,7 +224,7 @@ class TestSettings : public QObject {
         QVERIFY2(damaged == original, qPrintable(Describe(damaged) + " / " + Describe(original)));
         QVERIFY(reports.isEmpty());
         // Closing writes settings that the next start reads.
-        form->state().camera.azimuth = 0.75;
+        form->setCamera(0.75, form->state().camera.elevation);
         QVERIFY(form->close());
         start();
         QCOMPARE(form->state().camera.azimuth, 0.75);

@@ -178,7 +178,7 @@ class TestStudyTools : public QObject {
         }
         QWidget* const had = QApplication::focusWidget();
         const QString masked = form->MaskEdit1->text();
-        form->state().t = 5;
+        form->setClock(5);
         QTest::keyClick(form->windowHandle(), Qt::Key_Space);
         QCOMPARE(form->Edit1->text(), fieldText);
         QCOMPARE(form->MaskEdit1->text(), masked);
@@ -209,7 +209,7 @@ class TestStudyTools : public QObject {
         QTest::mouseClick(form->Button1, Qt::LeftButton); // paused
         form->Edit1->setFocus();
         QTRY_VERIFY(form->Edit1->hasFocus());
-        form->state().t = 5;
+        form->setClock(5);
         QTest::keyClick(form->windowHandle(), Qt::Key_R, Qt::ControlModifier);
         QCOMPARE(form->state().t, 0.0f);
         QVERIFY(form->Timer1->isActive());

@@ -15,13 +15,4 @@ std::string ApplicationTitle(std::string_view executablePath) {
     return title;
 }
 
-std::string WithReportFullStop(std::string_view message) {
-    std::string text(message);
-    // UTF-8 lead and continuation bytes are all above '.', so the last byte
-    // decides for any last character.
-    if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.'))
-        text += '.';
-    return text;
-}
-
 } // namespace cm

@@ -2,6 +2,8 @@
 // The name the program goes by in the taskbar and on its error reports, and
 // the full stop those reports add to a message.
 
+#include "core/failure_reports.h"
+
 #include <string>
 #include <string_view>
 
@@ -12,9 +14,7 @@ namespace cm {
 // (ASCII letters only; other bytes, including UTF-8 sequences, stay as they are).
 std::string ApplicationTitle(std::string_view executablePath);
 
-// The message followed by "." unless it is empty or already ends in a
-// character whose code is not above that of the full stop ('.', ' ', ',',
-// '-', ')' and so on).
-std::string WithReportFullStop(std::string_view message);
+// WithReportFullStop, the full stop a report adds, is the core's
+// (core/failure_reports.h).
 
 } // namespace cm

@@ -1,6 +1,5 @@
 #include "window/error_report.h"
 
-#include "window/app_title.h"
 #include "window/field_mark.h"
 
 #include <QApplication>
@@ -12,14 +11,14 @@
 
 namespace cm {
 
-namespace {
-QString ReportText(const std::string& message) {
-    return QString::fromStdString(WithReportFullStop(message));
-}
-} // namespace
-
-ErrorReport::ErrorReport(QString title, QWidget* parentWindow)
+ErrorReport::ErrorReport(QString title, QWidget* parentWindow, FailureReports* reports)
     : title_(std::move(title)), parentWindow_(parentWindow) {
+    if (!reports) {
+        ownReports_ = std::make_unique<FailureReports>();
+        reports = ownReports_.get();
+    }
+    reports_ = reports;
+    reports_->setFace(this);
     typingQuiet_.setSingleShot(true);
     // A coarse timer may fire 5 % early, before the typing has paused 1.5 s.
     typingQuiet_.setTimerType(Qt::PreciseTimer);
@@ -32,93 +31,74 @@ ErrorReport::ErrorReport(QString title, QWidget* parentWindow)
     }
 }
 
-ErrorReport::~ErrorReport() = default;
+ErrorReport::~ErrorReport() {
+    reports_->setFace(nullptr);
+}
 
 ErrorReport::StepScope::StepScope(ErrorReport& report, Step step)
-    : report_(report), step_(step), previous_(report.active_), previousField_(report.activeField_),
-      exceptionsAtEntry_(std::uncaught_exceptions()) {
-    report_.active_ = step_;
-    report_.activeField_ = nullptr;
-}
+    : report_(report), scope_(*report.reports_, step) {}
 
-ErrorReport::StepScope::~StepScope() {
-    // While unwinding, the step and its field stay marked so the dispatcher
-    // can tell what failed.
-    if (std::uncaught_exceptions() > exceptionsAtEntry_) return;
-    report_.active_ = previous_;
-    report_.activeField_ = previousField_;
-    if (field_) report_.fieldRead(field_);
-    report_.succeeded(step_);
-}
+ErrorReport::StepScope::~StepScope() = default;
 
 void ErrorReport::StepScope::setField(QWidget* field) {
-    if (field_) report_.fieldRead(field_);
-    field_ = field;
-    report_.activeField_ = field;
+    scope_.setField(field ? report_.keyOf(field) : kNoField);
+}
+
+void ErrorReport::setFieldWidget(FieldKey key, QWidget* widget) {
+    for (auto& [k, w] : widgets_)
+        if (k == key) {
+            w = widget;
+            return;
+        }
+    widgets_.emplace_back(key, widget);
+}
+
+FieldKey ErrorReport::keyOf(QWidget* widget) {
+    for (const auto& [k, w] : widgets_)
+        if (w == widget) return k;
+    // A box of the window's own beyond the table of fields.
+    FieldKey next = kFieldIdCount;
+    for (const auto& entry : widgets_)
+        next = std::max(next, entry.first + 1);
+    widgets_.emplace_back(next, widget);
+    return next;
+}
+
+QWidget* ErrorReport::widgetOf(FieldKey key) const {
+    for (const auto& [k, w] : widgets_)
+        if (k == key) return w;
+    return nullptr;
 }
 
 void ErrorReport::dispatch(const std::function<void()>& handler) {
-    std::optional<Failure> failure;
-    const Step outer = active_;
-    QWidget* const outerField = activeField_;
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        failure = Failure{active_, activeField_, ReportText(e.what())};
-    } catch (...) {
-        failure = Failure{active_, activeField_, ReportText("Unknown error")};
-    }
-    // A handler that got through clears what it reported before, so the same
-    // failure of a later action is shown again.
-    if (!failure && outer == Step::Other) succeeded(Step::Other);
-    active_ = outer;
-    activeField_ = outerField;
-    // Shown outside the catch: the box runs a nested event loop, and no
-    // exception object should stay alive across it.
-    if (failure) failed(std::move(*failure));
-}
-
-std::optional<ErrorReport::Reported>& ErrorReport::reportedFor(Step step) {
-    return reported_[static_cast<int>(step)];
-}
-
-bool ErrorReport::alreadyReported(const Failure& failure) {
-    const std::optional<Reported>& r = reportedFor(failure.step);
-    if (!r) return false;
-    return failure.field ? r->field == failure.field : r->text == failure.text;
+    reports_->dispatch(handler);
 }
 
 void ErrorReport::reportActionFailure(std::string message) {
-    reportedFor(Step::Other).reset();
-    failed(Failure{Step::Other, nullptr, ReportText(message)});
+    reports_->actionFailed(message);
 }
 
-void ErrorReport::succeeded(Step step) {
-    reportedFor(step).reset();
-    if (pending_ && pending_->step == step) pending_.reset();
+bool ErrorReport::holdsReports() const {
+    return typing();
 }
 
-void ErrorReport::fieldRead(QWidget* field) {
-    // Runs for every field of every frame: nothing to do unless one is marked.
-    if (marked_.empty()) return;
-    const auto it = std::find(marked_.begin(), marked_.end(), field);
-    if (it == marked_.end()) return;
-    marked_.erase(it);
-    UnmarkField(field);
-}
-
-void ErrorReport::failed(Failure failure) {
-    if (failure.field) {
-        MarkField(failure.field, failure.text);
-        if (std::find(marked_.begin(), marked_.end(), failure.field) == marked_.end())
-            marked_.emplace_back(failure.field);
+void ErrorReport::present(const Failure& failure) {
+    const QString text = QString::fromStdString(failure.message);
+    emit reportOpened(text);
+    if (presenter_) {
+        presenter_(title_, text);
+    } else {
+        QMessageBox box(QMessageBox::Critical, title_, text, QMessageBox::Ok, parentWindow_);
+        box.exec();
     }
-    if (alreadyReported(failure)) return;
-    if (open_ || typing()) {
-        pending_ = std::move(failure);
-        return;
-    }
-    show(failure);
+}
+
+void ErrorReport::markField(FieldKey field, const std::string& message) {
+    if (QWidget* w = widgetOf(field)) MarkField(w, QString::fromStdString(message));
+}
+
+void ErrorReport::unmarkField(FieldKey field) {
+    if (QWidget* w = widgetOf(field)) UnmarkField(w);
 }
 
 bool ErrorReport::typing() const {
@@ -141,37 +121,7 @@ void ErrorReport::focusMoved(QWidget* now) {
 }
 
 void ErrorReport::showWaiting() {
-    if (open_ || !pending_ || typing()) return;
-    const Failure failure = std::move(*pending_);
-    pending_.reset();
-    if (!alreadyReported(failure)) show(failure);
-}
-
-void ErrorReport::show(const Failure& first) {
-    std::optional<Failure> next = first;
-    while (next) {
-        const Failure failure = std::move(*next);
-        next.reset();
-        reportedFor(failure.step) = Reported{failure.field, failure.text};
-        open_ = true;
-        ++shown_;
-        emit reportOpened(failure.text);
-        if (presenter_) {
-            presenter_(title_, failure.text);
-        } else {
-            QMessageBox box(QMessageBox::Critical, title_, failure.text, QMessageBox::Ok,
-                            parentWindow_);
-            box.exec();
-        }
-        open_ = false;
-        // A failure that came in while the box was open and whose step has not
-        // gone through since is shown now, unless it is the one just closed or
-        // the user has gone back to typing.
-        if (pending_ && !typing()) {
-            if (!alreadyReported(*pending_)) next = std::move(pending_);
-            pending_.reset();
-        }
-    }
+    reports_->showWaiting();
 }
 
 } // namespace cm

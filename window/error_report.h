@@ -1,22 +1,15 @@
 #pragma once
-// The one place where an error that escapes an event handler is caught, and
-// the report that shows it.
-//
-// Frames fail every 25 ms while a field is unreadable, and a modal box keeps
-// dispatching ticks, so a report per failure would pile up without end and
-// the user could never reach the field. Hence: at most one box is open, and a
-// failure already reported is not shown again until its step has once gone
-// through. A failure is known by its step and the field that failed, not by
-// its message: typing on into a bad field changes the message with every key
-// and is still the one error, while another field failing with the same text
-// is a new one. A failure outside any field (a typed moment, say) is known by
-// its message.
+// The window's one place where an error that escapes an event handler is
+// caught, and the face of the reports (core/failure_reports.h): the modal
+// box, the marks on the fields, and the moment a report may be shown.
 //
 // A box that opens while the user types takes the keyboard, and the next keys
 // would go to it. So while a line edit that has the keyboard was edited in the
 // last kTypingQuietMs, a report waits; it comes once the typing has paused that
 // long or the keyboard has left the field. The field that failed is marked
 // (window/field_mark) for as long as it does not read, waiting report or not.
+
+#include "core/failure_reports.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -26,8 +19,9 @@
 
 #include <exception>
 #include <functional>
-#include <optional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QLineEdit;
@@ -35,15 +29,14 @@ class QWidget;
 
 namespace cm {
 
-enum class Step { Other, RunLength, Parameters };
-
-class ErrorReport : public QObject {
+class ErrorReport : public QObject, private FailureReports::Face {
     Q_OBJECT
   public:
     // How long typing must pause before a report may take the keyboard.
     static constexpr int kTypingQuietMs = 1500;
 
-    ErrorReport(QString title, QWidget* parentWindow);
+    // Shows the failures `reports` keeps (its own when none is given).
+    ErrorReport(QString title, QWidget* parentWindow, FailureReports* reports = nullptr);
     ~ErrorReport() override;
 
     // Runs one event handler. An exception that escapes it abandons it at the
@@ -65,23 +58,24 @@ class ErrorReport : public QObject {
 
       private:
         ErrorReport& report_;
-        Step step_;
-        Step previous_;
-        QWidget* field_ = nullptr;
-        QWidget* previousField_;
-        int exceptionsAtEntry_;
+        FailureReports::StepScope scope_;
     };
+
+    // The widget that shows a field the reports know by `key`: marked while
+    // the field does not read.
+    void setFieldWidget(FieldKey key, QWidget* widget);
 
     // Reports the failure of something the user just asked for (a save, an
     // export): shown every time, as it does not repeat by itself.
     void reportActionFailure(std::string message);
 
-    bool isOpen() const { return open_; }
+    bool isOpen() const { return reports_->isOpen(); }
     // A failure is waiting to be shown: for the open report to close, or for
     // the user to stop typing.
-    bool isWaiting() const { return pending_.has_value(); }
-    int reportsShown() const { return shown_; }
+    bool isWaiting() const { return reports_->isWaiting(); }
+    int reportsShown() const { return reports_->reportsShown(); }
     const QString& title() const { return title_; }
+    FailureReports& reports() { return *reports_; }
 
     // Replaces the modal box, for tests that must not block. The function
     // receives the title and the text and returns when the report is closed.
@@ -92,36 +86,23 @@ class ErrorReport : public QObject {
     void reportOpened(const QString& text);
 
   private:
-    struct Failure {
-        Step step;
-        QWidget* field;
-        QString text;
-    };
-    struct Reported {
-        const QWidget* field;
-        QString text;
-    };
-    bool alreadyReported(const Failure& failure);
-    void failed(Failure failure);
-    void succeeded(Step step);
-    void fieldRead(QWidget* field);
-    void show(const Failure& failure);
-    void showWaiting();
+    bool holdsReports() const override;
+    void present(const Failure& failure) override;
+    void markField(FieldKey field, const std::string& message) override;
+    void unmarkField(FieldKey field) override;
+
+    FieldKey keyOf(QWidget* widget);
+    QWidget* widgetOf(FieldKey key) const;
     bool typing() const;
     void focusMoved(QWidget* now);
-    std::optional<Reported>& reportedFor(Step step);
+    void showWaiting();
 
     QString title_;
     QWidget* parentWindow_;
     Presenter presenter_;
-    Step active_ = Step::Other;
-    QWidget* activeField_ = nullptr;
-    bool open_ = false;
-    int shown_ = 0;
-    // Per step, the failure reported last, until the step goes through.
-    std::optional<Reported> reported_[3];
-    std::optional<Failure> pending_;
-    std::vector<QPointer<QWidget>> marked_;
+    std::unique_ptr<FailureReports> ownReports_;
+    FailureReports* reports_;
+    std::vector<std::pair<FieldKey, QPointer<QWidget>>> widgets_;
 
     QPointer<QLineEdit> typingIn_;
     QMetaObject::Connection typingEdits_;

@@ -1,7 +1,5 @@
 #include "window/form1.h"
 
-#include "model/label_format.h"
-#include "model/number_parser.h"
 #include "render/opengl_api.h"
 #include "render/scene_surface.h"
 #include "window/layout.h"
@@ -38,7 +36,7 @@ std::string ReadDecimalSeparator() {
     return point.left(n).toStdString();
 }
 
-TForm1::TForm1(Options options) : separator_(std::move(options.separator)) {
+TForm1::TForm1(Options options) : core_(std::move(options.separator)) {
     setWindowTitle(QStringLiteral("Form1"));
     setFont(InterfaceFont());
     layoutScale_ = LayoutScale(font());
@@ -51,7 +49,7 @@ TForm1::TForm1(Options options) : separator_(std::move(options.separator)) {
     client_->setPalette(pal);
     setCentralWidget(client_);
 
-    report_ = std::make_unique<ErrorReport>(options.applicationTitle, this);
+    report_ = std::make_unique<ErrorReport>(options.applicationTitle, this, &core_.reports());
 
     if (options.gl) {
         gl_ = std::move(options.gl);
@@ -72,6 +70,19 @@ TForm1::TForm1(Options options) : separator_(std::move(options.separator)) {
     BuildLayout(client_, layoutScale_);
     bindComponents();
     localiseDefaultTexts();
+    for (const FieldInfo& f : kFieldTable) {
+        QLineEdit* box = client_->findChild<QLineEdit*>(QString::fromLatin1(f.component));
+        Q_ASSERT(box);
+        fields_[static_cast<std::size_t>(f.id)] = box;
+        report_->setFieldWidget(KeyOf(f.id), box);
+        // The core holds every text as the program reads it, from the first.
+        takeFieldText(f.id);
+        if (auto* masked = qobject_cast<MaskedEdit*>(box)) {
+            connect(masked, &MaskedEdit::cellsShown, this, [this, id = f.id] { takeFieldText(id); });
+        } else {
+            connect(box, &QLineEdit::textChanged, this, [this, id = f.id] { takeFieldText(id); });
+        }
+    }
     leftScroll_ = new PanelScroller(Panel1);
     rightScroll_ = new PanelScroller(Panel2);
 
@@ -162,7 +173,7 @@ void TForm1::localiseDefaultTexts() {
     // The layout writes the step and beta with a comma. Under a locale whose
     // separator is not a comma they would never parse and the program could
     // not start animating, so they are written with the locale's separator.
-    const QString sep = QString::fromStdString(separator_);
+    const QString sep = QString::fromStdString(core_.separator());
     auto localised = [&](const char* name) {
         for (const ComponentSpec& c : LayoutComponents()) {
             if (std::string_view(c.name) == name)
@@ -184,7 +195,22 @@ void TForm1::wireEvents() {
     if (surface_) {
         connect(surface_, &SceneSurface::paintRequested, this, [this] {
             pictureStale_ = true;
-            if (created_) handle([this] { FormPaint(); });
+            if (!created_) return;
+            handle([this] {
+                // A frame that cannot be built leaves the surface as whatever
+                // covered it last (a closed report's box, say): the picture on
+                // screen before is shown again, without reading the fields.
+                if (core_.frameKnownToFail()) {
+                    presentAgain();
+                    return;
+                }
+                try {
+                    FormPaint();
+                } catch (...) {
+                    if (core_.frameKnownToFail()) presentAgain();
+                    throw;
+                }
+            });
         });
         // The labels written for a frame reach the screen together with its
         // picture, not at the event loop's next turn.
@@ -238,7 +264,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LocaleChange) separator_ = ReadDecimalSeparator();
+    if (event->type() == QEvent::LocaleChange) core_.setSeparator(ReadDecimalSeparator());
     QMainWindow::changeEvent(event);
 }
 
@@ -249,8 +275,7 @@ void TForm1::FormCreate() {
     } else {
         contextMade_ = gl_ != nullptr;
     }
-    orbit_.release();
-    SetCameraStartValues(state_.camera);
+    core_.start();
 }
 
 void TForm1::FormDestroy() {
@@ -258,61 +283,39 @@ void TForm1::FormDestroy() {
     contextMade_ = false;
 }
 
-QLineEdit* TForm1::fieldWidget(Field field) const {
-    QLineEdit* const inReadOrder[kFieldCount] = {
-        MaskEdit1, MaskEdit2, MaskEdit3, MaskEdit4, MaskEdit5, MaskEdit6, MaskEdit7,
-        MaskEdit8, Edit2,     Edit3,     Edit6,     Edit4,     MaskEdit9};
-    return inReadOrder[static_cast<int>(field)];
+QLineEdit* TForm1::fieldWidget(FieldId id) const {
+    return fields_[static_cast<std::size_t>(id)];
 }
 
-std::string TForm1::fieldText(Field field) const {
-    const QLineEdit* plain = nullptr;
-    const MaskedEdit* masked = nullptr;
-    switch (field) {
-    case Field::a1:
-        masked = MaskEdit1;
-        break;
-    case Field::k1:
-        masked = MaskEdit2;
-        break;
-    case Field::b1:
-        masked = MaskEdit3;
-        break;
-    case Field::dt:
-        plain = MaskEdit4;
-        break;
-    case Field::fi0:
-        masked = MaskEdit5;
-        break;
-    case Field::a2:
-        masked = MaskEdit6;
-        break;
-    case Field::k2:
-        masked = MaskEdit7;
-        break;
-    case Field::b2:
-        masked = MaskEdit8;
-        break;
-    case Field::alpha:
-        masked = Edit2;
-        break;
-    case Field::beta:
-        masked = Edit3;
-        break;
-    case Field::betaP:
-        plain = Edit6;
-        break;
-    case Field::gamma:
-        masked = Edit4;
-        break;
-    case Field::gammaP:
-        masked = MaskEdit9;
-        break;
-    case Field::Count:
-        break;
+void TForm1::takeFieldText(FieldId id) {
+    core_.setFieldText(id, fieldText(id).toStdString());
+}
+
+// From the box, not the core: the box's text is exact even where UTF-8 holds
+// no form of it (a lone half of a surrogate pair).
+QString TForm1::fieldText(FieldId id) const {
+    const QLineEdit* box = fieldWidget(id);
+    if (const auto* masked = qobject_cast<const MaskedEdit*>(box)) return masked->programText();
+    return box->text();
+}
+
+void TForm1::setFieldText(FieldId id, const QString& text) {
+    QLineEdit* box = fieldWidget(id);
+    if (auto* masked = qobject_cast<MaskedEdit*>(box)) {
+        masked->setLayoutText(text);
+    } else {
+        box->setText(text);
+        box->setCursorPosition(0);
     }
-    if (masked) return masked->programText().toStdString();
-    return plain ? plain->text().toStdString() : std::string();
+}
+
+void TForm1::placeBelowReadouts(QWidget* widget) {
+    if (widget->parentWidget() != Panel2) widget->setParent(Panel2);
+    widget->move(GroupBox6->x(), GroupBox6->geometry().bottom() + 8);
+}
+
+int TForm1::readoutsWidth() const {
+    return GroupBox6->width();
 }
 
 void TForm1::setCaption(QLabel* label, const std::string& text) {
@@ -324,8 +327,9 @@ void TForm1::setCaption(QLabel* label, const std::string& text) {
 
 FrameInputs TForm1::currentFrameInputs() const {
     FrameInputs in;
-    in.point = ScenePoint{state_.point.x, state_.point.y, state_.point.z};
-    in.camera = state_.camera;
+    const ProgramState& state = core_.state();
+    in.point = ScenePoint{state.point.x, state.point.y, state.point.z};
+    in.camera = state.camera;
     in.aspect = aspect_;
     // The surface is the strip between the panels; shifting the viewport left
     // by the strip's offset makes its picture that of the whole client area.
@@ -334,28 +338,17 @@ FrameInputs TForm1::currentFrameInputs() const {
     in.viewportY = 0;
     in.viewportWidth = static_cast<int>(std::lround(ClientWidth() * dpr));
     in.viewportHeight = static_cast<int>(std::lround(ClientHeight() * dpr));
-    in.zoom = zoom_;
+    in.zoom = core_.zoom();
     in.overlayRevision = overlayRevision_;
     return in;
 }
 
 void TForm1::FormPaint() {
-    PointParameters params;
-    {
-        ErrorReport::StepScope step(*report_, Step::Parameters);
-        params = ReadParameterSet(
-            [&](Field f) {
-                step.setField(fieldWidget(f));
-                return fieldText(f);
-            },
-            separator_, state_.coefficients);
-    }
-    state_.laws = EvaluateLaws(state_.t, state_.coefficients);
-    state_.point = UpdateTrackedPoint(state_.laws, params);
-    pointParameters_ = params;
-    setCaption(Label15, "x=" + FormatLabelNumber(state_.point.x, separator_));
-    setCaption(Label16, "y=" + FormatLabelNumber(state_.point.y, separator_));
-    setCaption(Label19, "z=" + FormatLabelNumber(state_.point.z, separator_));
+    core_.readFrame();
+    const std::array<std::string, 3> labels = core_.pointLabels();
+    setCaption(Label15, labels[0]);
+    setCaption(Label16, labels[1]);
+    setCaption(Label19, labels[2]);
     emit modelUpdated();
 
     if (!contextMade_ || !gl_) return;
@@ -373,6 +366,13 @@ void TForm1::FormPaint() {
     pictureStale_ = false;
     ++framesPresented_;
     emit framePresented();
+}
+
+void TForm1::presentAgain() {
+    if (!contextMade_ || !gl_ || framesPresented_ == 0) return;
+    if (surface_ && !surface_->isExposed()) return;
+    DrawFrame(*gl_, lastPresented_, overlay_);
+    pictureStale_ = false;
 }
 
 QImage TForm1::sceneImage() {
@@ -395,78 +395,96 @@ void TForm1::FormResize() {
 }
 
 void TForm1::FormMouseDown(int x, int y) {
-    orbit_.press(x, y);
+    core_.pressDrag(x, y);
 }
 void TForm1::FormMouseMove(int x, int y) {
-    orbit_.move(x, y);
+    core_.moveDrag(x, y);
 }
 void TForm1::FormMouseUp(int, int) {
-    orbit_.release();
+    core_.releaseDrag();
 }
 
 void TForm1::Timer1Timer() {
-    long double duration;
-    clockDraws_ = false;
-    {
-        ErrorReport::StepScope step(*report_, Step::RunLength);
-        step.setField(Edit5);
-        duration = ParseNumber(Edit5->text().toStdString(), separator_);
-    }
-    clockDraws_ = true;
-    state_.t = AdvanceClock(state_.t, duration, state_.coefficients.dt);
-    ++clockTicks_;
-    setCaption(Label8, FormatLabelNumber(state_.t, separator_));
+    core_.advanceClock();
+    setCaption(Label8, core_.timeLabel());
+    FormPaint();
+}
+
+void TForm1::showClock() {
+    // Asked for by the user: drawn now, even where the picture is unchanged.
+    pictureStale_ = true;
+    setCaption(Label8, core_.timeLabel());
+    emit clockMoved();
     FormPaint();
 }
 
 void TForm1::setClock(float t) {
-    state_.t = t;
-    // Asked for by the user: drawn now, even where the picture is unchanged.
-    pictureStale_ = true;
-    setCaption(Label8, FormatLabelNumber(state_.t, separator_));
-    FormPaint();
+    core_.setClock(t);
+    showClock();
 }
 
 void TForm1::stepClock(bool forward) {
     if (!forward) {
-        setClock(RetreatClock(state_.t, state_.coefficients.dt));
+        core_.stepBack();
+        showClock();
         return;
     }
-    long double duration;
-    {
-        ErrorReport::StepScope step(*report_, Step::RunLength);
-        step.setField(Edit5);
-        duration = ParseNumber(Edit5->text().toStdString(), separator_);
-    }
-    setClock(AdvanceClock(state_.t, duration, state_.coefficients.dt));
+    core_.stepForward();
+    showClock();
 }
 
+ProgramCore::MomentOutcome TForm1::goToMoment(const QString& text,
+                                              const std::function<void(float)>& beforeMove) {
+    const ProgramCore::MomentOutcome outcome = core_.goToMoment(text.toStdString(), beforeMove);
+    if (outcome == ProgramCore::MomentOutcome::Moved) showClock();
+    return outcome;
+}
+
+// The timer is how the window shows the core's running state, and one that
+// was stopped from outside (a test that drives the ticks itself) is a paused
+// clock: the window tells the core so before anything that depends on it.
 bool TForm1::isRunning() const {
     return Timer1->isActive();
+}
+
+void TForm1::toggleRunning() {
+    handle([this] { Button1Click(); });
+}
+
+void TForm1::restart() {
+    handle([this] { Button2Click(); });
 }
 
 void TForm1::Timer2Timer() {
     // While the clock ticks, its frame shows everything the redraw would, and
     // a redraw between two ticks would put a picture on screen whose time the
     // labels are about to leave behind: one frame a tick, the clock's.
-    if (Timer1->isActive() && clockDraws_) return;
+    if (Timer1->isActive() && core_.clockDraws()) return;
     FormPaint();
 }
 
+void TForm1::followRunning(bool wasRunning) {
+    const bool running = core_.running();
+    // Started only when stopped: a start would restart the timer's interval.
+    if (running && !Timer1->isActive()) Timer1->start();
+    if (!running && Timer1->isActive()) Timer1->stop();
+    Button1->setText(running ? tr("Остановить") : tr("Запустить"));
+    if (running != wasRunning) emit runningChanged(running);
+}
+
 void TForm1::Button1Click() {
-    if (Timer1->isActive()) {
-        Timer1->stop();
-        Button1->setText(tr("Запустить"));
-    } else {
-        Timer1->start();
-        Button1->setText(tr("Остановить"));
-    }
+    const bool was = isRunning();
+    core_.setRunning(was);
+    core_.toggleRunning();
+    followRunning(was);
 }
 
 void TForm1::Button2Click() {
-    state_.t = 0;
-    if (!Timer1->isActive()) Timer1->start();
-    Button1->setText(tr("Остановить"));
+    const bool was = isRunning();
+    core_.setRunning(was);
+    core_.restart();
+    followRunning(was);
+    emit restarted();
 }
 
 } // namespace cm

@@ -1,9 +1,10 @@
 #pragma once
-// The main window: its components, the event wiring, and the program's state.
+// The main window: its components and the event wiring. It is a face of the
+// program's core (core/program_core.h): it forwards what the user does to the
+// core and shows what the core says.
 
-#include "input/orbit_control.h"
-#include "model/parameters.h"
-#include "model/simulation.h"
+#include "core/program_core.h"
+#include "model/fields.h"
 #include "render/camera.h"
 #include "render/frame.h"
 #include "window/error_report.h"
@@ -13,6 +14,7 @@
 #include <QImage>
 #include <QMainWindow>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,15 +33,6 @@ class MaskedEdit;
 class OpenGlApi;
 class PanelScroller;
 class SceneSurface;
-
-// The model's variables: they live as long as the window and start at zero.
-struct ProgramState {
-    float t = 0;
-    Coefficients coefficients;
-    Laws laws;
-    TrackedPoint point;
-    CameraState camera;
-};
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -124,7 +117,14 @@ class TForm1 : public QMainWindow {
     // One step of the clock while paused: forward as a tick takes it (held at
     // the run's end), or back by the same step, never below zero.
     void stepClock(bool forward);
+    // The clock at the moment the text names (see ProgramCore::goToMoment),
+    // then shown as setClock shows it.
+    ProgramCore::MomentOutcome goToMoment(const QString& text,
+                                          const std::function<void(float)>& beforeMove = {});
     bool isRunning() const;
+    // What the two buttons do, for the window's keys and menus.
+    void toggleRunning();
+    void restart();
 
     // The client area: everything below the window's frame (and menu bar).
     QWidget* client() const { return client_; }
@@ -133,18 +133,30 @@ class TForm1 : public QMainWindow {
     float aspect() const { return aspect_; }
     float viewScale() const { return viewScale_; }
 
-    ProgramState& state() { return state_; }
+    const ProgramCore& core() const { return core_; }
+    const ProgramState& state() const { return core_.state(); }
     // The point parameters the last complete model step read.
-    const PointParameters& pointParameters() const { return pointParameters_; }
-    const OrbitControl& orbit() const { return orbit_; }
+    const PointParameters& pointParameters() const { return core_.pointParameters(); }
+    const OrbitControl& orbit() const { return core_.orbit(); }
+    // The camera's two angles, in units of pi; the next frame shows them.
+    void setCamera(double azimuth, double elevation) { core_.setCamera(azimuth, elevation); }
     ErrorReport& errorReport() { return *report_; }
     SceneSurface* sceneSurface() const { return surface_; }
     QWidget* sceneContainer() const { return sceneContainer_; }
-    const std::string& separator() const { return separator_; }
-    void setSeparator(std::string separator) { separator_ = std::move(separator); }
+    const std::string& separator() const { return core_.separator(); }
+    void setSeparator(std::string separator) { core_.setSeparator(std::move(separator)); }
+
+    // A field's text as the program reads it, and a new text for it (a
+    // two-cell box takes it as a layout text, with a new edit history).
+    QString fieldText(FieldId id) const;
+    void setFieldText(FieldId id, const QString& text);
+    // Puts a widget of the teaching tools on the right panel, under the
+    // readouts, as wide as they are.
+    void placeBelowReadouts(QWidget* widget);
+    int readoutsWidth() const;
 
     // Counters for measurement: ticks of the clock and frames presented.
-    long long clockTicks() const { return clockTicks_; }
+    long long clockTicks() const { return core_.clockTicks(); }
     long long framesPresented() const { return framesPresented_; }
     // Forces the next frame to draw even if its picture is unchanged.
     void invalidatePicture() { pictureStale_ = true; }
@@ -161,13 +173,19 @@ class TForm1 : public QMainWindow {
     void setOverlay(std::function<void(GlApi&)> overlay);
     // Tells the frame that what the overlay draws has changed.
     void overlayChanged() { ++overlayRevision_; }
-    double zoom() const { return zoom_; }
-    void setZoom(double zoom) { zoom_ = zoom; }
+    double zoom() const { return core_.zoom(); }
+    void setZoom(double zoom) { core_.setZoom(zoom); }
 
   signals:
     void framePresented();
     // A frame has read the fields and brought the point and its labels up to date.
     void modelUpdated();
+    // The clock was started or paused.
+    void runningChanged(bool running);
+    // The run began again at zero.
+    void restarted();
+    // The user moved the clock (a step, a moment); its label and frame follow.
+    void clockMoved();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -178,11 +196,16 @@ class TForm1 : public QMainWindow {
     void wireEvents();
     void localiseDefaultTexts();
     void layoutClient();
-    QLineEdit* fieldWidget(Field field) const;
-    std::string fieldText(Field field) const;
+    QLineEdit* fieldWidget(FieldId id) const;
+    void takeFieldText(FieldId id);
+    void showClock();
+    void followRunning(bool wasRunning);
+    void presentAgain();
     void setCaption(QLabel* label, const std::string& text);
     void handle(const std::function<void()>& handler) { report_->dispatch(handler); }
 
+    // First in, last out: the report shows the core's failures.
+    ProgramCore core_;
     QWidget* client_ = nullptr;
     PanelScroller* leftScroll_ = nullptr;
     PanelScroller* rightScroll_ = nullptr;
@@ -197,20 +220,13 @@ class TForm1 : public QMainWindow {
 
     float aspect_ = 0;
     float viewScale_ = 0;
-    ProgramState state_;
-    PointParameters pointParameters_;
-    OrbitControl orbit_{state_.camera.azimuth, state_.camera.elevation};
-    std::string separator_;
     double layoutScale_ = 1;
+    std::array<QLineEdit*, kFieldIdCount> fields_{};
 
     FrameInputs lastPresented_;
-    // The clock's last tick got as far as its frame (the run length read).
-    bool clockDraws_ = true;
     std::function<void(GlApi&)> overlay_;
     unsigned long overlayRevision_ = 0;
-    double zoom_ = 1;
     bool pictureStale_ = true;
-    long long clockTicks_ = 0;
     long long framesPresented_ = 0;
 };
 

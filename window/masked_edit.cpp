@@ -120,6 +120,7 @@ void MaskedEdit::showCells() {
     } else {
         setCursorPosition(cells_.caret());
     }
+    emit cellsShown();
 }
 
 template <class Change> void MaskedEdit::commit(Change&& change) {

@@ -28,6 +28,12 @@ class MaskedEdit : public QLineEdit {
     QString programText() const;
     const MaskedCells& cells() const { return cells_; }
 
+  signals:
+    // The cells were shown anew: the program's text may have changed.
+    void cellsShown();
+
+  public:
+
     // An input method is told the box holds two characters.
     using QLineEdit::inputMethodQuery;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
