@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the browser edition into OUT (default build-web/site): the program's
-# shared C++ (model/, input/, render/'s frame, scene, camera and overlay) and
+# shared C++ (the core, model/, input/, render/'s frame, scene, camera and
+# overlay) and
 # the page's own C++ compiled to WebAssembly, the page's layout generated
 # from the window's layout table, the page's files, and a brotli copy of
 # each file for servers that send them.
@@ -16,7 +17,8 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 sources=(
   "$root"/model/clock_ticks.cpp "$root"/model/kinematics.cpp "$root"/model/label_format.cpp
   "$root"/model/masked_cells.cpp "$root"/model/number_parser.cpp "$root"/model/parameters.cpp
-  "$root"/model/simulation.cpp "$root"/model/trace.cpp
+  "$root"/model/simulation.cpp "$root"/model/trace.cpp "$root"/model/camera_state.cpp
+  "$root"/core/program_core.cpp "$root"/core/failure_reports.cpp
   "$root"/input/orbit_control.cpp "$root"/input/view_presets.cpp
   "$root"/render/camera.cpp "$root"/render/frame.cpp "$root"/render/scene.cpp
   "$root"/render/overlay.cpp
@@ -31,7 +33,7 @@ for src in "${sources[@]}"; do
   o="$obj/${rel//\//_}.o"
   objects+=("$o")
   if [ ! -e "$o" ] || [ "$src" -nt "$o" ] || [ "$root/web/build.sh" -nt "$o" ] ||
-     [ -n "$(find "$root/model" "$root/input" "$root/render" "$root/web/src" -name '*.h' -newer "$o" -print -quit)" ]; then
+     [ -n "$(find "$root/model" "$root/core" "$root/input" "$root/render" "$root/web/src" -name '*.h' -newer "$o" -print -quit)" ]; then
     stale+=("$src" "$o")
   fi
 done

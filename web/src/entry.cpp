@@ -1,7 +1,7 @@
 // The page's way into the program: plain C functions over the one program
-// object, called by the page's script. Every call that runs the program's
-// behaviour goes through Dispatch, so nothing thrown reaches the browser's
-// event loop.
+// object, called by the page's script. The program's handlers go through the
+// core's one dispatch point; Dispatch here is the last guard, so that nothing
+// thrown ever reaches the browser's event loop.
 
 #include "page_program.h"
 #include "webgl_api.h"
@@ -113,7 +113,10 @@ EMSCRIPTEN_KEEPALIVE void cm_set_plain(int field, const char* text) {
 }
 
 EMSCRIPTEN_KEEPALIVE void cm_box_load(int field, const char* layoutText) {
-    if (cm::MaskedBox* b = Box(field)) *b = cm::MaskedBox(FromUtf8(layoutText));
+    if (cm::MaskedBox* b = Box(field)) {
+        *b = cm::MaskedBox(FromUtf8(layoutText));
+        program->boxChanged(Id(field));
+    }
 }
 
 EMSCRIPTEN_KEEPALIVE void cm_box_place(int field, int start, int length) {
@@ -166,15 +169,12 @@ EMSCRIPTEN_KEEPALIVE int cm_box_edit(int field, const char* edit, const char* te
         b->redo();
     else
         return -1;
+    program->boxChanged(Id(field));
     return refused;
 }
 
 EMSCRIPTEN_KEEPALIVE void cm_timer_slot() {
     if (program) Dispatch([] { program->timerSlot(); });
-}
-
-EMSCRIPTEN_KEEPALIVE void cm_paint() {
-    if (program) Dispatch([] { program->paint(); });
 }
 
 EMSCRIPTEN_KEEPALIVE void cm_toggle_running() {

@@ -1,9 +1,6 @@
 #include "page_program.h"
 
 #include "input/view_presets.h"
-#include "model/label_format.h"
-#include "model/number_parser.h"
-#include "render/camera.h"
 
 #include <cmath>
 
@@ -42,15 +39,6 @@ std::string ToUtf8(std::u32string_view s) {
 }
 
 } // namespace
-
-std::string WithFullStop(std::string message) {
-    // UTF-8 lead and continuation bytes are all above '.', so the last byte
-    // decides for any last character.
-    if (!message.empty() &&
-        static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.'))
-        message += '.';
-    return message;
-}
 
 template <class Change> bool MaskedBox::commit(Change&& change) {
     const MaskedCells before = cells_;
@@ -137,10 +125,14 @@ bool MaskedBox::redo() {
     return true;
 }
 
-PageProgram::PageProgram(std::string separator) : separator_(std::move(separator)) {
+PageProgram::PageProgram(std::string separator) : core_(std::move(separator)) {
     for (const FieldInfo& f : kFieldTable)
-        if (f.twoCell) boxes_[static_cast<size_t>(f.id)].emplace();
-    SetCameraStartValues(camera_);
+        if (f.twoCell) {
+            boxes_[static_cast<size_t>(f.id)].emplace();
+            boxChanged(f.id);
+        }
+    core_.reports().setFace(this);
+    core_.start();
 }
 
 MaskedBox* PageProgram::box(FieldId id) {
@@ -148,68 +140,37 @@ MaskedBox* PageProgram::box(FieldId id) {
     return b ? &*b : nullptr;
 }
 
-std::string PageProgram::shownText(FieldId id) const {
-    const auto& b = boxes_[static_cast<size_t>(id)];
-    return b ? ToUtf8(b->cells().display()) : plain_[static_cast<size_t>(id)];
+void PageProgram::boxChanged(FieldId id) {
+    if (const auto& b = boxes_[static_cast<size_t>(id)])
+        core_.setFieldText(id, ToUtf8(MaskedFieldText(b->cells())));
 }
 
-std::string PageProgram::readText(FieldId id) const {
+std::string PageProgram::shownText(FieldId id) const {
     const auto& b = boxes_[static_cast<size_t>(id)];
-    return b ? ToUtf8(MaskedFieldText(b->cells())) : plain_[static_cast<size_t>(id)];
+    return b ? ToUtf8(b->cells().display()) : core_.fieldText(id);
 }
 
 void PageProgram::setPlainText(FieldId id, std::string text) {
-    if (!boxes_[static_cast<size_t>(id)]) plain_[static_cast<size_t>(id)] = std::move(text);
+    if (!boxes_[static_cast<size_t>(id)]) core_.setFieldText(id, std::move(text));
 }
 
 void PageProgram::timerSlot() {
     // Both timers of the window fire in one slot, the clock's first; the
     // redraw draws only while the clock is off or its tick could not read
     // the run length.
-    if (running_) tick();
-    if (!running_ || !clockDraws_) paint();
+    if (core_.running()) core_.reports().dispatch([this] { tick(); });
+    if (!core_.running() || !core_.clockDraws()) core_.reports().dispatch([this] { paint(); });
 }
 
 void PageProgram::tick() {
-    long double duration;
-    clockDraws_ = false;
-    try {
-        duration = ParseNumber(readText(FieldId::Duration), separator_);
-    } catch (const ConversionError& e) {
-        failed({ReportStep::RunLength, FieldId::Duration, WithFullStop(e.what())});
-        return;
-    }
-    fieldRead(FieldId::Duration);
-    succeeded(ReportStep::RunLength);
-    clockDraws_ = true;
-    t_ = AdvanceClock(t_, duration, coefficients_.dt);
-    ++ticks_;
-    timeLabel_ = FormatLabelNumber(t_, separator_);
+    core_.advanceClock();
+    timeLabel_ = core_.timeLabel();
     paint();
 }
 
 void PageProgram::paint() {
-    PointParameters params;
-    std::optional<FieldId> reading;
-    try {
-        params = ReadParameterSet(
-            [&](Field f) {
-                if (reading) fieldRead(*reading);
-                reading = InfoOf(f).id;
-                return readText(*reading);
-            },
-            separator_, coefficients_);
-    } catch (const ConversionError& e) {
-        failed({ReportStep::Parameters, reading, WithFullStop(e.what())});
-        return;
-    }
-    if (reading) fieldRead(*reading);
-    succeeded(ReportStep::Parameters);
-    point_ = UpdateTrackedPoint(EvaluateLaws(t_, coefficients_), params);
-    pointLabels_[0] = "x=" + FormatLabelNumber(point_.x, separator_);
-    pointLabels_[1] = "y=" + FormatLabelNumber(point_.y, separator_);
-    pointLabels_[2] = "z=" + FormatLabelNumber(point_.z, separator_);
-
+    core_.readFrame();
+    pointLabels_ = core_.pointLabels();
     if (!gl_ || clientWidth_ <= 0 || clientHeight_ <= 0) return;
     const FrameInputs in = frameInputs();
     // A picture identical to the one on screen is not drawn again.
@@ -220,10 +181,17 @@ void PageProgram::paint() {
     ++framesPresented_;
 }
 
+void PageProgram::presentAgain() {
+    if (!gl_ || framesPresented_ == 0) return;
+    DrawFrame(*gl_, lastPresented_);
+    pictureStale_ = false;
+}
+
 FrameInputs PageProgram::frameInputs() const {
     FrameInputs in;
-    in.point = ScenePoint{point_.x, point_.y, point_.z};
-    in.camera = camera_;
+    const TrackedPoint& p = core_.state().point;
+    in.point = ScenePoint{p.x, p.y, p.z};
+    in.camera = core_.state().camera;
     in.aspect = aspect_;
     // The canvas is the strip between the panels; shifting the viewport left
     // by the strip's offset makes its picture that of the whole client area.
@@ -231,17 +199,8 @@ FrameInputs PageProgram::frameInputs() const {
     in.viewportY = 0;
     in.viewportWidth = static_cast<int>(std::lround(clientWidth_ * pixelRatio_));
     in.viewportHeight = static_cast<int>(std::lround(clientHeight_ * pixelRatio_));
-    in.zoom = zoom_;
+    in.zoom = core_.zoom();
     return in;
-}
-
-void PageProgram::toggleRunning() {
-    running_ = !running_;
-}
-
-void PageProgram::restart() {
-    t_ = 0;
-    running_ = true;
 }
 
 void PageProgram::resize(int clientWidth, int clientHeight, int leftPanelWidth,
@@ -254,45 +213,46 @@ void PageProgram::resize(int clientWidth, int clientHeight, int leftPanelWidth,
         aspect_ = static_cast<float>(static_cast<long double>(clientWidth) /
                                      static_cast<long double>(clientHeight));
     pictureStale_ = true;
-    paint();
+    // A resized canvas is blank: while the frame cannot be built, the last
+    // picture is put back rather than the fields read again.
+    core_.reports().dispatch([this] {
+        if (core_.frameKnownToFail()) {
+            presentAgain();
+            return;
+        }
+        try {
+            paint();
+        } catch (...) {
+            if (core_.frameKnownToFail()) presentAgain();
+            throw;
+        }
+    });
 }
 
 void PageProgram::wheel(int angleDelta) {
-    zoom_ = ZoomAfterWheel(zoom_, angleDelta);
+    core_.setZoom(ZoomAfterWheel(core_.zoom(), angleDelta));
 }
 
-bool PageProgram::alreadyReported(const Failure& f) const {
-    const auto& r = reported_[static_cast<size_t>(f.step)];
-    if (!r) return false;
-    return f.field ? r->field == f.field : r->text == f.text;
+void PageProgram::present(const Failure& failure) {
+    std::optional<FieldId> field;
+    if (failure.field >= 0 && failure.field < kFieldIdCount)
+        field = static_cast<FieldId>(failure.field);
+    outbox_ = Report{failure.message, field};
+    // Open from now until the page says it closed; the core keeps what comes
+    // in meanwhile.
+    open_ = true;
 }
 
-void PageProgram::setMark(FieldId id, const std::string& text) {
-    std::string& m = marks_[static_cast<size_t>(id)];
-    if (m == text) return;
-    m = text;
+void PageProgram::markField(FieldKey field, const std::string& message) {
+    if (field < 0 || field >= kFieldIdCount) return;
+    std::string& m = marks_[static_cast<size_t>(field)];
+    if (m == message) return;
+    m = message;
     ++marksRevision_;
 }
 
-void PageProgram::fieldRead(FieldId id) {
-    setMark(id, std::string());
-}
-
-void PageProgram::succeeded(ReportStep step) {
-    reported_[static_cast<size_t>(step)].reset();
-    if (pending_ && pending_->step == step) pending_.reset();
-}
-
-void PageProgram::failed(Failure failure) {
-    if (failure.field) setMark(*failure.field, failure.text);
-    if (alreadyReported(failure)) return;
-    if (open_ || typing_) {
-        pending_ = std::move(failure);
-        return;
-    }
-    reported_[static_cast<size_t>(failure.step)] = failure;
-    open_ = true;
-    outbox_ = Report{failure.text, failure.field};
+void PageProgram::unmarkField(FieldKey field) {
+    markField(field, std::string());
 }
 
 std::optional<PageProgram::Report> PageProgram::takeReport() {
@@ -303,20 +263,13 @@ std::optional<PageProgram::Report> PageProgram::takeReport() {
 
 void PageProgram::reportClosed() {
     open_ = false;
-    showWaiting();
+    core_.reports().showWaiting();
 }
 
 void PageProgram::setTyping(bool typing) {
     const bool was = typing_;
     typing_ = typing;
-    if (was && !typing) showWaiting();
-}
-
-void PageProgram::showWaiting() {
-    if (open_ || !pending_ || typing_) return;
-    Failure f = std::move(*pending_);
-    pending_.reset();
-    if (!alreadyReported(f)) failed(std::move(f));
+    if (was && !typing) core_.reports().showWaiting();
 }
 
 } // namespace cm

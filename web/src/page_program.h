@@ -1,10 +1,9 @@
 #pragma once
-// The program behind the page: the fifteen fields, the clock, the frame's
-// reading of the fields, the labels, the camera and the failures with the
-// rule for reporting them. Plain C++ over model/, input/ and render/'s
-// frame; the page only forwards events here and shows what comes back.
+// The program behind the page: the shared core with the page's face over
+// it. Plain C++; the page's script only forwards events here and shows what
+// comes back.
 
-#include "input/orbit_control.h"
+#include "core/program_core.h"
 #include "model/fields.h"
 #include "model/masked_cells.h"
 #include "model/parameters.h"
@@ -45,32 +44,37 @@ class MaskedBox {
     std::vector<MaskedCells> undo_, redo_;
 };
 
-enum class ReportStep { Other, RunLength, Parameters, Count };
-
-class PageProgram {
+// The page's face of the program's core: the core holds the fields' texts,
+// the clock, the frame's reading, the labels, the camera and the rule for
+// reporting failures; this holds what only the page has (the two-cell boxes
+// with their undo, the canvas's geometry, the picture on it) and the report
+// the page is to show next. A report cannot hold the page up while it is
+// open, so the core is told reports are held while one is open or the user
+// types, and the page says when that ends.
+class PageProgram : private FailureReports::Face {
   public:
     explicit PageProgram(std::string separator);
 
-    void setSeparator(std::string separator) { separator_ = std::move(separator); }
-    const std::string& separator() const { return separator_; }
+    void setSeparator(std::string separator) { core_.setSeparator(std::move(separator)); }
+    const std::string& separator() const { return core_.separator(); }
 
     // Texts as the boxes show them (a two-cell box's blank cells as '_').
     std::string shownText(FieldId id) const;
     // Texts as the program reads them.
-    std::string readText(FieldId id) const;
+    const std::string& readText(FieldId id) const { return core_.fieldText(id); }
     void setPlainText(FieldId id, std::string text);
     MaskedBox* box(FieldId id);
+    // A two-cell box has changed: the program reads what it now shows.
+    void boxChanged(FieldId id);
 
     // One slot of the 25 ms timers: the clock's tick while it runs, else a
-    // redraw.
+    // redraw. Each is one handler, dispatched through the core's reports.
     void timerSlot();
-    void tick();
-    void paint();
-    void toggleRunning();
-    void restart();
-    bool running() const { return running_; }
-    float time() const { return t_; }
-    long long ticks() const { return ticks_; }
+    void toggleRunning() { core_.toggleRunning(); }
+    void restart() { core_.restart(); }
+    bool running() const { return core_.running(); }
+    float time() const { return core_.state().t; }
+    long long ticks() const { return core_.clockTicks(); }
 
     const std::string& timeLabel() const { return timeLabel_; }
     const std::array<std::string, 3>& pointLabels() const { return pointLabels_; }
@@ -78,23 +82,22 @@ class PageProgram {
     // The client area and the left panel in CSS pixels, and the device pixel
     // ratio; the scene's viewport covers the whole client area.
     void resize(int clientWidth, int clientHeight, int leftPanelWidth, double pixelRatio);
-    void press(int x, int y) { orbit_.press(x, y); }
-    void move(int x, int y) { orbit_.move(x, y); }
-    void release() { orbit_.release(); }
+    void press(int x, int y) { core_.pressDrag(x, y); }
+    void move(int x, int y) { core_.moveDrag(x, y); }
+    void release() { core_.releaseDrag(); }
     void wheel(int angleDelta);
-    const CameraState& camera() const { return camera_; }
-    double zoom() const { return zoom_; }
+    const CameraState& camera() const { return core_.state().camera; }
+    double zoom() const { return core_.zoom(); }
 
     void setGl(GlApi* gl) { gl_ = gl; }
     long long framesPresented() const { return framesPresented_; }
     FrameInputs frameInputs() const;
 
-    // Reports: a failure to show, at most one at a time, none while the user
-    // types into a field, once per step and field until its step goes through.
     struct Report {
         std::string text;
         std::optional<FieldId> field;
     };
+    // The report to show now, once.
     std::optional<Report> takeReport();
     void reportClosed();
     void setTyping(bool typing);
@@ -103,34 +106,19 @@ class PageProgram {
     unsigned long marksRevision() const { return marksRevision_; }
 
   private:
-    struct Failure {
-        ReportStep step;
-        std::optional<FieldId> field;
-        std::string text;
-    };
-    void failed(Failure failure);
-    void succeeded(ReportStep step);
-    void fieldRead(FieldId id);
-    bool alreadyReported(const Failure& f) const;
-    void showWaiting();
-    void setMark(FieldId id, const std::string& text);
+    void tick();
+    void paint();
+    void presentAgain();
+    bool holdsReports() const override { return open_ || typing_; }
+    void present(const Failure& failure) override;
+    void markField(FieldKey field, const std::string& message) override;
+    void unmarkField(FieldKey field) override;
 
-    std::string separator_;
-    std::array<std::string, kFieldIdCount> plain_{};
+    ProgramCore core_;
     std::array<std::optional<MaskedBox>, kFieldIdCount> boxes_{};
-
-    float t_ = 0;
-    long long ticks_ = 0;
-    bool running_ = true;
-    bool clockDraws_ = true;
-    Coefficients coefficients_;
-    TrackedPoint point_;
     std::string timeLabel_;
     std::array<std::string, 3> pointLabels_{"Label15", "Label16", "Label19"};
 
-    CameraState camera_;
-    OrbitControl orbit_{camera_.azimuth, camera_.elevation};
-    double zoom_ = 1;
     int clientWidth_ = 0, clientHeight_ = 0, leftPanel_ = 0;
     double pixelRatio_ = 1;
     float aspect_ = 0;
@@ -140,16 +128,11 @@ class PageProgram {
     FrameInputs lastPresented_;
     long long framesPresented_ = 0;
 
-    std::array<std::optional<Failure>, static_cast<size_t>(ReportStep::Count)> reported_{};
-    std::optional<Failure> pending_;
     std::optional<Report> outbox_;
     bool open_ = false;
     bool typing_ = false;
     std::array<std::string, kFieldIdCount> marks_{};
     unsigned long marksRevision_ = 0;
 };
-
-// The report's text: the message with a full stop, as the window shows it.
-std::string WithFullStop(std::string message);
 
 } // namespace cm
