@@ -93,6 +93,7 @@ const rows = [
   ['navigation to the paint after it, ms (median)', median(painted).toFixed(0), ''],
   ['bytes transferred with brotli (page, script, layout, WebAssembly)', `${median(transfer)} (${(median(transfer) / 1024).toFixed(1)} KB)`, '<= 200 KB'],
 ];
+console.log(`starts, ms in order: ${drawn.map((d) => d.toFixed(0)).join(", ")}`);
 console.log(`${seconds} s run, ${starts} starts, ${brotliSizes.length} files sent compressed\n`);
 console.log('| what | browser edition | bar |\n|---|---|---|');
 for (const [what, value, bar] of rows) console.log(`| ${what} | ${value} | ${bar} |`);
