@@ -475,4 +475,9 @@ window.compositeMotion = Object.freeze({
     const f = fields.find((x) => x.el.id === name);
     return f ? str(m._cm_field_read(f.index)) : null;
   },
+  // The value the number reader gives that text, NaN when it does not read.
+  readValue: (name) => {
+    const f = fields.find((x) => x.el.id === name);
+    return f ? m._cm_field_value(f.index) : null;
+  },
 });

@@ -8,6 +8,9 @@
 
 #include <emscripten/emscripten.h>
 
+#include "model/number_parser.h"
+
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -106,6 +109,14 @@ EMSCRIPTEN_KEEPALIVE const char* cm_field_shown(int field) {
 
 EMSCRIPTEN_KEEPALIVE const char* cm_field_read(int field) {
     return Answer(ValidField(field) ? program->readText(Id(field)) : "");
+}
+
+// What the program's number reader makes of a field's text, rounded to
+// double as the frame stores it; NaN for a text that does not read.
+EMSCRIPTEN_KEEPALIVE double cm_field_value(int field) {
+    if (!ValidField(field)) return std::nan("");
+    const auto v = cm::TryParseNumber(program->readText(Id(field)), program->separator());
+    return v ? static_cast<double>(*v) : std::nan("");
 }
 
 EMSCRIPTEN_KEEPALIVE void cm_set_plain(int field, const char* text) {

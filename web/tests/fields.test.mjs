@@ -7,38 +7,24 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { launch } from './browser.mjs';
 import { until, waitTicks } from './support.mjs';
+import { maskedRows } from './masked_table.mjs';
 
 let app;
 before(async () => { app = await launch(); });
 after(async () => { await app?.close(); });
 
-const readText = (page, name) => page.evaluate((n) => window.compositeMotion.readText(n), name);
 const marked = (page, id) => page.evaluate((i) => {
   const el = document.getElementById(i);
   return el.classList.contains('marked') ? el.title : '';
 }, id);
 
-// The window's table of two-cell edits, step by step: the keys (several
-// separated by ", "), then what the box shows and the text the program
-// reads from it.
-const kMaskedRows = [
-  ['Ctrl+U blanks both cells', 'MaskEdit1', ['End|_4| 4', 'Control+U|__|  ', '7|7_|7 ']],
-  ['Ctrl+K blanks to the end', 'MaskEdit1', ['1|14|14', 'Control+K|1_|1 ', 'Home, Control+K|__|  ']],
-  ['Ctrl+D blanks the cell at the caret', 'MaskEdit1', ['Control+D|_4| 4', 'ArrowRight, Control+D|__|  ', '2|_2| 2']],
-  ['word deletes blank to either end', 'MaskEdit1', ['1|14|14', 'Control+Backspace|_4| 4', 'Control+Delete|__|  ']],
-  ['word delete over a selection', 'MaskEdit1', ['1, 2|12|12', 'Shift+ArrowLeft, Control+Backspace|1_|1 ']],
-  ['undo and redo', 'MaskEdit1', ['1|14|14', '2|12|12', 'Control+Z|14|14', 'Control+Z|_4| 4', 'Control+Z|_4| 4',
-    'Control+Shift+Z|14|14', 'Control+Y|12|12', 'Control+Y|12|12']],
-  ['undo brings back what Ctrl+U blanked', 'MaskEdit1', ['Control+U|__|  ', 'Control+Z|_4| 4', '5|54|54']],
-  ['a new edit drops what could be redone', 'MaskEdit1', ['1|14|14', 'Control+Z|_4| 4', 'End, Backspace|__|  ', 'Control+Shift+Z|__|  ']],
-  ['select all, then type', 'MaskEdit1', ['Control+A, 7|7_|7 ', '8|78|78', 'Control+A, Backspace|__|  ']],
-  ['Insert changes nothing, typing replaces', 'MaskEdit1', ['Insert|_4| 4', '7|74|74', 'Insert, 9|79|79']],
-  ['refused keys', 'MaskEdit1', ['A|_4| 4', '-|_4| 4', 'Space|_4| 4', 'Control+H, Control+B, Control+F|_4| 4']],
-  ['Backspace and Delete keep the other cell', 'MaskEdit1', ['1|14|14', 'Delete|1_|1 ', 'Backspace|__|  ']],
-  ['paste and cut', 'MaskEdit1', ['Control+V|94|94', 'Home, Shift+End, Control+X|__|  ', 'Control+V|94|94', 'Control+V|94|94']],
-  ['the comma of the layout', 'Edit3', ['Control+U|__|  ', 'Control+Z|,2|,2', 'Control+D|_2| 2', 'Control+Z|,2|,2',
-    'End, Backspace|,_|, ', '5|,5|,5']],
-];
+// What the frame reads from a box, as the window's table writes it: the
+// value as Qt writes a double (six significant digits, no trailing zeros),
+// or the text the error names, quoted.
+async function frameReads(page, name) {
+  const [text, value] = await page.evaluate((n) => [window.compositeMotion.readText(n), window.compositeMotion.readValue(n)], name);
+  return Number.isNaN(value) ? `'${text}'` : String(Number(value.toPrecision(6)));
+}
 
 describe('two-cell boxes', () => {
   let page;
@@ -50,7 +36,7 @@ describe('two-cell boxes', () => {
   });
   after(async () => { await page.context().close(); });
 
-  for (const [title, name, steps] of kMaskedRows) {
+  for (const { title, field: name, steps } of maskedRows()) {
     test(title, async () => {
       // Each row starts from the layout's text, with "9" to paste.
       await page.reload();
@@ -59,11 +45,10 @@ describe('two-cell boxes', () => {
       await page.evaluate(() => navigator.clipboard.writeText('9'));
       await page.focus(`#${name}`);
       await page.keyboard.press('Home');
-      for (const step of steps) {
-        const [keys, shown, read] = step.split('|');
-        for (const key of keys.split(', ')) await page.keyboard.press(key);
-        assert.equal(await page.inputValue(`#${name}`), shown, `shown after ${keys}`);
-        assert.equal(await readText(page, name), read, `read after ${keys}`);
+      for (const { keys, source, shown, value } of steps) {
+        for (const key of keys) await page.keyboard.press(key);
+        assert.equal(await page.inputValue(`#${name}`), shown, `shown after ${source}`);
+        assert.equal(await frameReads(page, name), value, `the frame reads after ${source}`);
       }
     });
   }
