@@ -27,16 +27,22 @@ function descendants(root) {
   walk(root);
   return all;
 }
+// CPU clock ticks of the processes, in all and by the browser's kind of
+// process (browser, renderer, gpu-process, utility, ...).
 function cpuTicks(pids) {
   let sum = 0;
+  const byKind = {};
   for (const p of pids) {
     try {
       const stat = readFileSync(`/proc/${p}/stat`, 'utf8');
       const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      sum += Number(f[11]) + Number(f[12]); // utime, stime
+      const t = Number(f[11]) + Number(f[12]); // utime, stime
+      const kind = readFileSync(`/proc/${p}/cmdline`, 'utf8').match(/--type=([\w-]+)/)?.[1] ?? 'browser';
+      sum += t;
+      byKind[kind] = (byKind[kind] ?? 0) + t;
     } catch { /* gone */ }
   }
-  return sum;
+  return { sum, byKind };
 }
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
 
@@ -79,8 +85,9 @@ await app.close();
 
 const ticksPerSecond = (s1.ticks - s0.ticks) / elapsed;
 const framesPerSecond = (s1.frames - s0.frames) / elapsed;
-const cpuPercent = ((c1 - c0) / hz) / elapsed * 100;
-const cpuPerFrame = ((c1 - c0) / hz) * 1000 / Math.max(1, s1.frames - s0.frames);
+const cpuPercent = ((c1.sum - c0.sum) / hz) / elapsed * 100;
+const cpuPerFrame = ((c1.sum - c0.sum) / hz) * 1000 / Math.max(1, s1.frames - s0.frames);
+const kinds = Object.keys(c1.byKind).map((k) => `${k} ${(((c1.byKind[k] - (c0.byKind[k] ?? 0)) / hz) / elapsed * 100).toFixed(1)}`);
 const brotliSizes = readdirSync(new URL('../build-web/site/', import.meta.url)).filter((n) => n.endsWith('.br'));
 const rows = [
   ['ticks/s', ticksPerSecond.toFixed(2), ''],
@@ -88,6 +95,7 @@ const rows = [
   ['frames drawn/s', framesPerSecond.toFixed(2), ''],
   ['CPU of the browser\'s processes, % of one core', cpuPercent.toFixed(1), ''],
   ['CPU of the browser\'s processes a frame, ms', cpuPerFrame.toFixed(2), ''],
+  ['CPU by kind of process, % of one core', kinds.join(', '), ''],
   [`navigation to first frame drawn, ms (median of ${starts})`, median(drawn).toFixed(0), '<= 300'],
   ['navigation to first frame drawn, ms (lowest - highest)', `${Math.min(...drawn).toFixed(0)} - ${Math.max(...drawn).toFixed(0)}`, ''],
   ['navigation to the paint after it, ms (median)', median(painted).toFixed(0), ''],

@@ -23,7 +23,7 @@ export async function launch({ locale = 'ru-RU' } = {}) {
     executablePath: chromiumPath(),
     headless: true,
     args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--no-sandbox',
-      '--disable-gpu-vsync', `--lang=${locale}`],
+      `--lang=${locale}`],
   });
   const url = `http://127.0.0.1:${server.address().port}/`;
   return {
