@@ -316,11 +316,25 @@ for (const f of fields) {
     });
     continue;
   }
+  // An input method's composition cannot be refused while it runs; the box
+  // shows its cells again once it ends, and what it commits is typed like
+  // keys over the selection the composition started from.
+  let composition = null;
+  f.el.addEventListener('compositionstart', () => {
+    takeSelection(f);
+    composition = { start: m._cm_box_selection_start(f.index), length: m._cm_box_selection_length(f.index) };
+  });
+  f.el.addEventListener('compositionend', (e) => {
+    const from = composition ?? { start: m._cm_box_caret(f.index), length: 0 };
+    composition = null;
+    f.el.value = str(m._cm_field_shown(f.index));
+    m._cm_box_place(f.index, from.start, from.length);
+    if (e.data) boxEdit(f, 'type', e.data);
+    else showField(f);
+  });
   f.el.addEventListener('beforeinput', (e) => {
     const edit = kInputEdits[e.inputType];
-    // Composition cannot be refused; what it commits arrives as an input
-    // event and is taken in below.
-    if (e.inputType.startsWith('insertComposition')) return;
+    if (composition || e.isComposing || /Composition/.test(e.inputType)) return;
     e.preventDefault();
     if (!edit) return;
     takeSelection(f);
@@ -339,10 +353,9 @@ for (const f of fields) {
   // the span between the common start and end is taken as replaced by what
   // now stands there, as the keys would have done it.
   f.el.addEventListener('input', (e) => {
-    if (e.isComposing) return;
+    if (composition || e.isComposing) return;
     takeInOutsideText(f);
   });
-  f.el.addEventListener('compositionend', () => takeInOutsideText(f));
   f.el.addEventListener('keydown', (e) => {
     const ctrl = e.ctrlKey || e.metaKey;
     const key = e.key.toLowerCase();

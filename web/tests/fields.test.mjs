@@ -53,6 +53,24 @@ describe('two-cell boxes', () => {
     });
   }
 
+  test('an input method commits into the cells', async () => {
+    await page.reload();
+    await page.waitForSelector('#client[data-ready="true"]');
+    await page.click('#Button1');
+    await page.focus('#MaskEdit1');
+    await page.keyboard.press('Home');
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Input.imeSetComposition', { text: '8', selectionStart: 1, selectionEnd: 1 });
+    await cdp.send('Input.insertText', { text: '8' });
+    assert.equal(await page.inputValue('#MaskEdit1'), '84');
+    assert.equal(await frameReads(page, 'MaskEdit1'), '84');
+    // A composed letter is refused as a typed one is.
+    await cdp.send('Input.imeSetComposition', { text: 'ж', selectionStart: 1, selectionEnd: 1 });
+    await cdp.send('Input.insertText', { text: 'ж' });
+    assert.equal(await page.inputValue('#MaskEdit1'), '84');
+    assert.equal(await frameReads(page, 'MaskEdit1'), '84');
+  });
+
   test('typed text lands in the cells and the frame computes with it', async () => {
     await page.reload();
     await page.waitForSelector('#client[data-ready="true"]');

@@ -176,4 +176,21 @@ describe('the picture', () => {
       await page.context().close();
     });
   }
+
+  test('a resize while the frame cannot be built shows the last picture again', async () => {
+    const page = await app.page();
+    await waitTicks(page, 3);
+    await page.click('#Edit6');
+    await page.keyboard.press('Control+A');
+    await page.keyboard.type('q');
+    await until(page, () => document.getElementById('Edit6').classList.contains('marked'));
+    await page.setViewportSize({ width: 900, height: 760 });
+    await until(page, () => window.compositeMotion.geometry().width === 900);
+    // A resized canvas starts blank (black, being opaque); the ground's
+    // yellow in the corner is the last picture put back.
+    const { rgb, width } = await pageFrame(page);
+    const corner = [...rgb.subarray((5 * width + 5) * 3, (5 * width + 5) * 3 + 3)];
+    assert.deepEqual(corner, [230, 230, 26]);
+    await page.context().close();
+  });
 });
