@@ -125,8 +125,10 @@ describe('keyboard and names', () => {
     }
     for (const name of ['Остановить', 'Запустить сначала'])
       assert.equal(await page.getByRole('button', { name, exact: true }).count(), 1, name);
-    // The readouts are text the page reads out as it stands.
-    await until(page, () => document.getElementById('Label15').textContent.startsWith('x='));
+    // The readouts are text the page reads out as it stands (the clock
+    // stopped, so that they hold still while they are read).
+    await until(page, () => document.getElementById('Label8').textContent !== '');
+    await page.click('#Button1');
     for (const id of ['Label8', 'Label15', 'Label16', 'Label19']) {
       const text = await page.locator(`#${id}`).textContent();
       assert.equal(await page.getByRole('status').filter({ hasText: text }).count() >= 1, true, id);
