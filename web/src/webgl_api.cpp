@@ -34,48 +34,9 @@ unsigned Compile(unsigned type, const char* source) {
     return shader;
 }
 
-using Matrix = WebGlApi::Matrix;
-
-constexpr Matrix kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
-float At(const Matrix& m, int row, int col) {
-    return m[static_cast<size_t>(col * 4 + row)];
-}
-
-// GL's product of two matrices: each element summed left to right in single
-// precision.
-Matrix Product(const Matrix& a, const Matrix& b) {
-    Matrix p{};
-    for (int i = 0; i < 4; ++i) {
-        const float ai0 = At(a, i, 0), ai1 = At(a, i, 1), ai2 = At(a, i, 2), ai3 = At(a, i, 3);
-        for (int j = 0; j < 4; ++j) {
-            float s = ai0 * At(b, 0, j);
-            s = s + ai1 * At(b, 1, j);
-            s = s + ai2 * At(b, 2, j);
-            s = s + ai3 * At(b, 3, j);
-            p[static_cast<size_t>(j * 4 + i)] = s;
-        }
-    }
-    return p;
-}
-
-void Normalise(float v[3]) {
-    const float r = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    if (r == 0.0f) return;
-    v[0] /= r;
-    v[1] /= r;
-    v[2] /= r;
-}
-
-void Cross(const float a[3], const float b[3], float out[3]) {
-    out[0] = a[1] * b[2] - a[2] * b[1];
-    out[1] = a[2] * b[0] - a[0] * b[2];
-    out[2] = a[0] * b[1] - a[1] * b[0];
-}
-
 } // namespace
 
-WebGlApi::WebGlApi(const std::string& selector) : matrix_(kIdentity) {
+WebGlApi::WebGlApi(const std::string& selector) {
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
     // The desktop's picture is opaque and not multisampled; the buffer is
@@ -142,66 +103,31 @@ void WebGlApi::disable(unsigned cap) {
 }
 
 void WebGlApi::loadIdentity() {
-    matrix_ = kIdentity;
+    matrix_.loadIdentity();
 }
 
 void WebGlApi::scalef(float x, float y, float z) {
-    for (int row = 0; row < 4; ++row) {
-        matrix_[static_cast<size_t>(0 + row)] *= x;
-        matrix_[static_cast<size_t>(4 + row)] *= y;
-        matrix_[static_cast<size_t>(8 + row)] *= z;
-    }
+    matrix_.scale(x, y, z);
 }
 
 void WebGlApi::translatef(float x, float y, float z) {
-    for (int row = 0; row < 4; ++row) {
-        const size_t r = static_cast<size_t>(row);
-        matrix_[12 + r] = matrix_[0 + r] * x + matrix_[4 + r] * y + matrix_[8 + r] * z + matrix_[12 + r];
-    }
+    matrix_.translate(x, y, z);
 }
 
 void WebGlApi::frustum(double left, double right, double bottom, double top, double zNear,
                        double zFar) {
-    // The desktop's GL takes the planes in single precision.
-    const float l = static_cast<float>(left), r = static_cast<float>(right);
-    const float b = static_cast<float>(bottom), t = static_cast<float>(top);
-    const float n = static_cast<float>(zNear), f = static_cast<float>(zFar);
-    const float x = (2.0f * n) / (r - l);
-    const float y = (2.0f * n) / (t - b);
-    const float a = (r + l) / (r - l);
-    const float c = (t + b) / (t - b);
-    const float d = -(f + n) / (f - n);
-    const float e = -(2.0f * f * n) / (f - n);
-    const Matrix m = {x, 0, 0, 0, 0, y, 0, 0, a, c, d, -1, 0, 0, e, 0};
-    multiply(m);
+    matrix_.frustum(left, right, bottom, top, zNear, zFar);
 }
 
 void WebGlApi::lookAt(double eyeX, double eyeY, double eyeZ, double centerX, double centerY,
                       double centerZ, double upX, double upY, double upZ) {
-    // As the desktop's GLU: the directions in single precision, then the
-    // eye's shift.
-    float forward[3] = {static_cast<float>(centerX - eyeX), static_cast<float>(centerY - eyeY),
-                        static_cast<float>(centerZ - eyeZ)};
-    float up[3] = {static_cast<float>(upX), static_cast<float>(upY), static_cast<float>(upZ)};
-    float side[3];
-    Normalise(forward);
-    Cross(forward, up, side);
-    Normalise(side);
-    Cross(side, forward, up);
-    const Matrix m = {side[0], up[0], -forward[0], 0, side[1], up[1], -forward[1], 0,
-                      side[2], up[2], -forward[2], 0, 0,       0,     0,           1};
-    multiply(m);
-    translatef(static_cast<float>(-eyeX), static_cast<float>(-eyeY), static_cast<float>(-eyeZ));
+    matrix_.lookAt(eyeX, eyeY, eyeZ, centerX, centerY, centerZ, upX, upY, upZ);
 }
 
-void WebGlApi::multiply(const Matrix& by) {
-    matrix_ = Product(matrix_, by);
-}
 
 WebGlApi::Clip WebGlApi::transform(float x, float y, float z) const {
-    const Matrix& m = matrix_;
-    return {m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
-            m[2] * x + m[6] * y + m[10] * z + m[14], m[3] * x + m[7] * y + m[11] * z + m[15]};
+    const std::array<float, 4> c = matrix_.transform(x, y, z);
+    return {c[0], c[1], c[2], c[3]};
 }
 
 void WebGlApi::begin(unsigned mode) {

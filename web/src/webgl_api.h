@@ -5,6 +5,7 @@
 // vertex itself, turns quads into two triangles and polygons into fans, and
 // draws wide lines as quads, as GL draws aliased wide lines.
 
+#include "gl_matrix.h"
 #include "render/gl_api.h"
 
 #include <array>
@@ -40,16 +41,13 @@ class WebGlApi : public GlApi {
     void vertex3f(float x, float y, float z) override;
     void lineWidth(float width) override;
 
-    // Column-major, as GL stores it.
-    using Matrix = std::array<float, 16>;
-    const Matrix& matrix() const { return matrix_; }
+    const GlMatrix& matrix() const { return matrix_; }
 
   private:
     struct Clip {
         float x, y, z, w;
     };
     Clip transform(float x, float y, float z) const;
-    void multiply(const Matrix& by);
     void emit(const Clip& c, const std::array<float, 3>& colour);
     void primitiveVertex(const Clip& c);
     void lineQuad(const Clip& a, const Clip& b, const std::array<float, 3>& colourA,
@@ -59,7 +57,7 @@ class WebGlApi : public GlApi {
     int context_ = 0;
     unsigned program_ = 0;
     unsigned buffer_ = 0;
-    Matrix matrix_{};
+    GlMatrix matrix_;
     std::array<float, 3> colour_{1, 1, 1};
     float lineWidth_ = 1;
     int viewportWidth_ = 1, viewportHeight_ = 1;
