@@ -53,6 +53,28 @@ describe('two-cell boxes', () => {
     });
   }
 
+  // Text dragged from a plain field lands where the pointer lets go, one
+  // character a cell from there; what runs past the last cell is dropped.
+  for (const [where, x, shown, read] of [['on the first cell', 2, '30', '30'], ['on the second cell', 10, '_3', ' 3']]) {
+    test(`a drop ${where}`, async () => {
+      await page.reload();
+      await page.waitForSelector('#client[data-ready="true"]');
+      await page.click('#Button1');
+      await page.focus('#Edit1');
+      await page.keyboard.press('Control+A');
+      const src = await page.locator('#Edit1').boundingBox();
+      const dst = await page.locator('#MaskEdit1').boundingBox();
+      await page.mouse.move(src.x + 8, src.y + src.height / 2);
+      await page.mouse.down();
+      await page.mouse.move(src.x + 20, src.y + src.height / 2, { steps: 3 });
+      await page.mouse.move(dst.x + x, dst.y + dst.height / 2, { steps: 5 });
+      await page.mouse.up();
+      assert.equal(await page.inputValue('#MaskEdit1'), shown);
+      assert.equal(await frameReads(page, 'MaskEdit1'), read.trim());
+      assert.equal(await page.evaluate(() => window.compositeMotion.readText('MaskEdit1')), read);
+    });
+  }
+
   test('an input method commits into the cells', async () => {
     await page.reload();
     await page.waitForSelector('#client[data-ready="true"]');
