@@ -1,8 +1,10 @@
 // The native build's answers for the page checks, from the same model and
 // render code the window runs, with the window's own layout texts:
-//   cm-web-reference labels N [SEPARATOR]
+//   cm-web-reference labels N [SEPARATOR [COMPONENT=TEXT ...]]
 //       the time label and x=, y=, z= after each of the first N ticks, one
-//       tick a line, tab-separated;
+//       tick a line, tab-separated; a field named by its component reads
+//       TEXT instead of its layout text (a two-cell box's text as the
+//       program reads it);
 //   cm-web-reference camera press X Y move X Y ... release wheel DELTA ...
 //       the camera's azimuth and elevation and the zoom after those events,
 //       as the window's drag and wheel take them;
@@ -34,6 +36,8 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 namespace {
 
@@ -65,10 +69,15 @@ std::string Narrow(const std::u32string& s) {
 }
 
 struct Run {
-    explicit Run(std::string sep) : separator(std::move(sep)) {
+    explicit Run(std::string sep, const std::vector<std::string>& typed = {})
+        : separator(std::move(sep)) {
         for (const FieldInfo& f : kFieldTable) {
             std::string text = LayoutText(f.component, separator);
             if (f.twoCell) text = Narrow(MaskedFieldText(MaskedCells(Widen(text))));
+            for (const std::string& t : typed)
+                if (t.size() > f.component.size() && t.compare(0, f.component.size(), f.component) == 0 &&
+                    t[f.component.size()] == '=')
+                    text = t.substr(f.component.size() + 1);
             texts[static_cast<size_t>(f.id)] = text;
         }
         paint();
@@ -93,8 +102,8 @@ struct Run {
     std::string timeLabel;
 };
 
-int Labels(long n, const std::string& separator) {
-    Run run(separator);
+int Labels(long n, const std::string& separator, const std::vector<std::string>& typed) {
+    Run run(separator, typed);
     for (long i = 0; i < n; ++i) {
         run.tick();
         std::cout << run.timeLabel << '\t' << "x=" << FormatLabelNumber(run.point.x, separator)
@@ -170,7 +179,8 @@ int Camera(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (argc >= 3 && std::string(argv[1]) == "labels")
-        return Labels(std::atol(argv[2]), argc >= 4 ? argv[3] : ",");
+        return Labels(std::atol(argv[2]), argc >= 4 ? argv[3] : ",",
+                      std::vector<std::string>(argv + std::min(argc, 4), argv + argc));
     if (argc >= 2 && std::string(argv[1]) == "camera") return Camera(argc, argv);
     if (argc >= 2 && std::string(argv[1]) == "frame") {
         QGuiApplication app(argc, argv);

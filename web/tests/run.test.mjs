@@ -55,6 +55,38 @@ describe('the clock', () => {
     await page.context().close();
   });
 
+  test('typed coefficients and point: every tick\'s labels after a restart are the native build\'s', async () => {
+    const page = await app.page();
+    await page.click('#Button1');
+    // New texts in plain fields and two-cell boxes, typed with real keys.
+    const type = async (id, keys) => {
+      await page.click(`#${id}`);
+      for (const k of keys) await page.keyboard.press(k);
+    };
+    await type('MaskEdit1', ['Home', '7']); // a1 "74"
+    await type('MaskEdit6', ['Home', '1', '3']); // a2 "13"
+    await type('MaskEdit8', ['Home', '5']); // b2 "5 "
+    await type('Edit2', ['Home', '2']); // alpha "20"
+    await type('Edit6', ['Control+A', '0', ',', '3', '7', '5']); // betaP "0,375"
+    await type('MaskEdit4', ['Control+A', '0', ',', '0', '3']); // dt "0,03"
+    const typed = {};
+    for (const id of ['MaskEdit1', 'MaskEdit6', 'MaskEdit8', 'Edit2', 'Edit6', 'MaskEdit4'])
+      typed[id] = await page.evaluate((n) => window.compositeMotion.readText(n), id);
+    assert.deepEqual(typed, { MaskEdit1: '74', MaskEdit6: '13', MaskEdit8: '5 ', Edit2: '20', Edit6: '0,375', MaskEdit4: '0,03' });
+    await recordLabels(page);
+    await page.click('#Button2');
+    await waitTicks(page, 50);
+    await page.click('#Button1');
+    const seen = (await page.evaluate(() => window.seenLabels)).filter((s) => s[0] !== '');
+    const native = await nativeLabels(200, ',', typed);
+    const from = seen.findIndex((s) => s[0] === native[0][0]);
+    assert.ok(from >= 0, `the run did not start again at ${native[0][0]}`);
+    const shown = seen.slice(from);
+    assert.ok(shown.length >= 50);
+    assert.deepEqual(shown, native.slice(0, shown.length));
+    await page.context().close();
+  });
+
   test('pause, resume and restart', async () => {
     const page = await app.page();
     await waitTicks(page, 8);

@@ -13,8 +13,10 @@ export function referencePath() {
   return process.env.CM_WEB_REFERENCE ?? resolve(repoRoot, 'build-test/web/cm-web-reference');
 }
 
-export async function nativeLabels(ticks, separator = ',') {
-  const { stdout } = await run(referencePath(), ['labels', String(ticks), separator], { maxBuffer: 1 << 26 });
+// `typed`: texts of fields by component, as the program reads them.
+export async function nativeLabels(ticks, separator = ',', typed = {}) {
+  const fields = Object.entries(typed).map(([c, t]) => `${c}=${t}`);
+  const { stdout } = await run(referencePath(), ['labels', String(ticks), separator, ...fields], { maxBuffer: 1 << 26 });
   return stdout.split('\n').filter((l) => l.length > 0).map((l) => l.split('\t'));
 }
 
