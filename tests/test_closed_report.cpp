@@ -74,19 +74,34 @@ class TestClosedReport : public QObject {
             QTest::keyClick(a1, k);
         QCOMPARE(a1->programText(), QStringLiteral("  "));
 
-        // The report comes once the typing has paused; it is closed with
-        // Return after it has been on the screen for a while.
+        // The report comes once the typing has paused. Wherever the window
+        // manager put it, it is moved over the middle of the scene, as a user
+        // may drag it, and closed with Return once it has been on the screen
+        // there for a while.
         QRect boxRect;
         bool closed = false;
-        QElapsedTimer seen;
+        QElapsedTimer seen, placed;
         QTimer poll;
         poll.setInterval(20);
         connect(&poll, &QTimer::timeout, this, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible()) return;
+            if (!box || !box->isVisible() || !box->windowHandle()->isExposed()) return;
             if (!seen.isValid()) seen.start();
+            if (seen.elapsed() < 300) return;
+            const QPoint where = sceneRect.center() - QPoint(box->width() / 2, box->height() / 2);
+            if (!placed.isValid()) {
+                box->move(where);
+                placed.start();
+                return;
+            }
+            // Not there yet: asked again, in case the manager was still
+            // placing it when asked first.
+            if (!sceneRect.contains(box->frameGeometry().center())) {
+                if (placed.elapsed() > 1000) box->move(where), placed.start();
+                return;
+            }
+            if (placed.elapsed() < 500) return;
             boxRect = box->frameGeometry();
-            if (seen.elapsed() < 500) return;
             QTest::keyClick(box, Qt::Key_Return);
             closed = true;
             poll.stop();
@@ -110,6 +125,10 @@ class TestClosedReport : public QObject {
         QVERIFY2(changed == 0, qPrintable(QStringLiteral("%1 of %2 pixels under the box differ")
                                               .arg(changed)
                                               .arg(under.width() * under.height())));
+        // And it is the last frame the window presented, drawn once more.
+        const QImage last = form->sceneImage();
+        QCOMPARE(last.size(), sceneRect.size()); // one device pixel a pixel here
+        QCOMPARE(differing(after, last.copy(local)), 0);
     }
 };
 

@@ -151,6 +151,8 @@ class TestInstant : public QObject {
         QTest::newRow("the start") << "0" << 0.0f << QString();
         QTest::newRow("past the run") << "250" << 250.0f << QString();
         QTest::newRow("with an exponent") << "1,25E1" << 12.5f << QString();
+        // The clock's sum takes more ticks to it than the replay's budget.
+        QTest::newRow("2500 s") << "2500" << 2500.0f << QString();
         QTest::newRow("not a number")
             << "abc" << -1.0f << "'abc' is not a valid floating point value.";
         QTest::newRow("a point, not the comma")
@@ -184,6 +186,8 @@ class TestInstant : public QObject {
             QCOMPARE(r.historyAt(i).t, double(tick));
             tick = AdvanceClock(tick, t, dt);
         }
+        // No hole before the moment: the replay, when there is one, reaches it.
+        if (r.historySize() > 1) QVERIFY2(tick >= t, qPrintable(QString::number(tick)));
         QCOMPARE(r.historyAt(r.historySize() - 1).t, double(t));
         // The analysis window shows that moment at once, plots included.
         const KinematicsSample& k = r.latest();

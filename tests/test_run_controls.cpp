@@ -164,6 +164,57 @@ class TestRunControls : public QObject {
         QVERIFY_THROWS_EXCEPTION(ConversionError, form->FormPaint());
     }
 
+    // What the teaching tools listen to instead of the buttons: whether the
+    // clock runs, a restart, and a move of the clock the user asked for.
+    void signalsTellWhatTheControlsDid_data() {
+        QTest::addColumn<bool>("paused");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QList<bool>>("running"); // runningChanged, in order
+        QTest::addColumn<int>("restarts");
+        QTest::addColumn<int>("moves");
+        QTest::newRow("pause") << false << "Button1" << QList<bool>{false} << 0 << 0;
+        QTest::newRow("resume") << true << "Button1" << QList<bool>{true} << 0 << 0;
+        QTest::newRow("restart while running") << false << "Button2" << QList<bool>{} << 1 << 0;
+        QTest::newRow("restart while paused") << true << "Button2" << QList<bool>{true} << 1 << 0;
+        QTest::newRow("a tick is no move") << false << "tick" << QList<bool>{} << 0 << 0;
+        QTest::newRow("step forward") << true << "forward" << QList<bool>{} << 0 << 1;
+        QTest::newRow("step back") << true << "back" << QList<bool>{} << 0 << 1;
+        QTest::newRow("a moment") << true << "moment" << QList<bool>{} << 0 << 1;
+        QTest::newRow("a moment out of range") << true << "-1" << QList<bool>{} << 0 << 0;
+    }
+    void signalsTellWhatTheControlsDid() {
+        QFETCH(bool, paused);
+        QFETCH(QString, action);
+        QFETCH(QList<bool>, running);
+        QFETCH(int, restarts);
+        QFETCH(int, moves);
+        tick(2);
+        if (paused) QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QList<bool> runningSeen;
+        connect(form.get(), &TForm1::runningChanged, this, [&](bool on) { runningSeen << on; });
+        int restartsSeen = 0, movesSeen = 0;
+        connect(form.get(), &TForm1::restarted, this, [&] { ++restartsSeen; });
+        connect(form.get(), &TForm1::clockMoved, this, [&] { ++movesSeen; });
+        const float t = form->state().t;
+        if (action == "Button1") QTest::mouseClick(form->Button1, Qt::LeftButton);
+        if (action == "Button2") QTest::mouseClick(form->Button2, Qt::LeftButton);
+        if (action == "tick") form->Timer1Timer();
+        if (action == "forward") form->stepClock(true);
+        if (action == "back") form->stepClock(false);
+        if (action == "moment") form->goToMoment(QStringLiteral("0,5"));
+        if (action == "-1")
+            QCOMPARE(form->goToMoment(action), ProgramCore::MomentOutcome::OutOfRange);
+        QCOMPARE(runningSeen, running);
+        QCOMPARE(restartsSeen, restarts);
+        QCOMPARE(movesSeen, moves);
+        const bool runsAfter = action == "Button1" ? paused : action == "Button2" || !paused;
+        QCOMPARE(form->isRunning(), runsAfter);
+        QCOMPARE(form->Timer1->isActive(), runsAfter);
+        if (action == "moment") QCOMPARE(form->state().t, 0.5f);
+        if (action == "forward") QCOMPARE(form->state().t, float((long double)t + 0.025L));
+        if (action == "-1") QCOMPARE(form->state().t, t);
+    }
+
     void angleFieldIsNeverRead() {
         form->Edit1->setText(QStringLiteral("not a number"));
         form->Timer1Timer();
