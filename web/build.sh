@@ -8,7 +8,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/build-web/site}"
-obj="$(dirname "$out")/obj"
+obj="${out%/}-objects"
 mkdir -p "$out" "$obj"
 # Debian's emscripten runs its tools with the system's node and finds their
 # modules in Debian's folder.
