@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { launch, siteDir } from './browser.mjs';
-import { until } from './support.mjs';
+import { compareFrames, nativeFrame, pageFrame, until, waitTicks } from './support.mjs';
 
 const { layout } = await import(join(siteDir, 'layout.mjs'));
 const byName = new Map(layout.components.map((c) => [c.name, c]));
@@ -76,6 +76,25 @@ describe('places', () => {
       await page.context().close();
     });
   }
+
+  test('on a screen of two device pixels a pixel the scene is the native frame of twice the size', async () => {
+    const context = await app.browser.newContext({ viewport: { width: 822, height: 739 }, deviceScaleFactor: 2, locale: 'ru-RU' });
+    const page = await context.newPage();
+    await page.goto(app.url);
+    await page.waitForSelector('#client[data-ready="true"]');
+    await waitTicks(page, 3);
+    await page.click('#Button1');
+    const ticks = await page.evaluate(() => window.compositeMotion.ticks());
+    const mine = await pageFrame(page);
+    assert.deepEqual([mine.width, mine.height], [2 * (822 - 185 - 190), 2 * 739]);
+    // The same picture as a client area of 1644x1478 with panels of twice
+    // the width: the same aspect, the viewport in device pixels.
+    const native = await nativeFrame({ width: 1644, height: 1478, left: 370, right: 380, ticks, azimuth: 0.1, elevation: 0, zoom: 1 });
+    const d = compareFrames(mine, native);
+    assert.ok(d.differing <= d.total * 0.001, `${d.differing} of ${d.total} pixels differ by more than 3`);
+    assert.equal(d.offEdge, 0, JSON.stringify(d.samples));
+    await context.close();
+  });
 
   test('captions and texts as the layout writes them', async () => {
     const page = await app.page();
