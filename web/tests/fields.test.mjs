@@ -168,6 +168,24 @@ describe('plain fields and failures', () => {
     await page.context().close();
   });
 
+  test('markup typed into a field stays text in the tooltip and the report', async () => {
+    const page = await app.page();
+    const typed = '<img src=x onerror="window.ran=1"><b>1</b>';
+    await page.click('#Edit6');
+    await page.keyboard.press('Control+A');
+    await page.keyboard.type(typed);
+    const message = `'${typed}' is not a valid floating point value.`;
+    // The report names the text the last frame read: the whole of it once
+    // the mark shows it.
+    await until(page, (m) => document.getElementById('Edit6').title === m, message);
+    await page.keyboard.press('Tab');
+    await until(page, () => document.getElementById('report').open);
+    assert.equal(await page.textContent('#report-text'), message);
+    assert.equal(await page.getAttribute('#Edit6', 'title'), message);
+    assert.deepEqual(await page.evaluate(() => [document.querySelectorAll('#report img, #report b').length, window.ran]), [0, undefined]);
+    await page.context().close();
+  });
+
   test('leaving the field brings the waiting report at once; another field is a report of its own', async () => {
     const page = await app.page();
     await page.click('#Edit6');
