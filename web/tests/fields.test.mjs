@@ -121,7 +121,8 @@ describe('plain fields and failures', () => {
     await page.click('#Edit6');
     await page.keyboard.press('Control+A');
     await page.keyboard.type('0,5');
-    await until(page, () => document.getElementById('Edit6').classList.contains('marked'));
+    // "0," fails first; the mark follows the text the frame last read.
+    await until(page, () => document.getElementById('Edit6').title.startsWith("'0,5'"));
     assert.equal(await marked(page, 'Edit6'), "'0,5' is not a valid floating point value.");
     await page.context().close();
   });
