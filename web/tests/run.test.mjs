@@ -117,6 +117,14 @@ describe('the clock', () => {
     assert.equal(await page.textContent('#Button1'), 'Запустить');
     await page.keyboard.press('Space');
     assert.equal(await page.textContent('#Button1'), 'Остановить');
+    // Ctrl+R restarts, from anywhere, and the page stays.
+    await waitTicks(page, 30);
+    const before = await page.evaluate(() => window.compositeMotion.ticks());
+    await page.keyboard.press('Control+R');
+    await waitTicks(page, 1);
+    const restarted = await page.textContent('#Label8');
+    assert.ok(native.slice(0, 6).some((row) => row[0] === restarted), `after Ctrl+R ${restarted}`);
+    assert.ok(await page.evaluate(() => window.compositeMotion.ticks()) > before, 'the same page ticks on');
     await page.click('#Edit1');
     await page.keyboard.press('End');
     await page.keyboard.press('Space');
