@@ -181,13 +181,7 @@ describe('security', () => {
       const s = document.createElement('script');
       s.textContent = 'window.inlineRan = true';
       document.body.append(s);
-      setTimeout(() => {
-        let evaluated = false;
-        try {
-          evaluated = window.setTimeout('window.inlineRan = true', 0) && false;
-        } catch { /* refused */ }
-        setTimeout(() => done({ ran: window.inlineRan === true, evaluated, violations }), 50);
-      }, 50);
+      setTimeout(() => done({ ran: window.inlineRan === true, violations }), 100);
     }));
     assert.equal(outcome.ran, false, 'an inline script did not run');
     assert.ok(outcome.violations.some((d) => d.startsWith('script-src')), outcome.violations.join());
