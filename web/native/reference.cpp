@@ -14,14 +14,14 @@
 // Both start as the window starts: the fields' layout texts, one frame read
 // before the first tick, the camera at its start values.
 
+#include "input/orbit_control.h"
+#include "input/view_presets.h"
 #include "model/fields.h"
 #include "model/label_format.h"
 #include "model/masked_cells.h"
 #include "model/number_parser.h"
 #include "model/parameters.h"
 #include "model/simulation.h"
-#include "input/orbit_control.h"
-#include "input/view_presets.h"
 #include "render/camera.h"
 #include "render/frame.h"
 #include "render/offscreen_frame.h"
@@ -30,6 +30,7 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -37,7 +38,6 @@
 #include <iostream>
 #include <string>
 #include <vector>
-#include <algorithm>
 
 namespace {
 
@@ -75,7 +75,8 @@ struct Run {
             std::string text = LayoutText(f.component, separator);
             if (f.twoCell) text = Narrow(MaskedFieldText(MaskedCells(Widen(text))));
             for (const std::string& t : typed)
-                if (t.size() > f.component.size() && t.compare(0, f.component.size(), f.component) == 0 &&
+                if (t.size() > f.component.size() &&
+                    t.compare(0, f.component.size(), f.component) == 0 &&
                     t[f.component.size()] == '=')
                     text = t.substr(f.component.size() + 1);
             texts[static_cast<size_t>(f.id)] = text;
@@ -89,9 +90,9 @@ struct Run {
         paint();
     }
     void paint() {
-        const PointParameters p = ReadParameterSet(
-            [&](Field f) { return texts[static_cast<size_t>(InfoOf(f).id)]; }, separator,
-            coefficients);
+        const PointParameters p =
+            ReadParameterSet([&](Field f) { return texts[static_cast<size_t>(InfoOf(f).id)]; },
+                             separator, coefficients);
         point = UpdateTrackedPoint(EvaluateLaws(t, coefficients), p);
     }
     std::string separator;
@@ -127,7 +128,8 @@ int Frame(int argc, char** argv) {
     in.camera.azimuth = std::strtod(argv[7], nullptr);
     in.camera.elevation = std::strtod(argv[8], nullptr);
     in.zoom = std::strtod(argv[9], nullptr);
-    in.aspect = static_cast<float>(static_cast<long double>(width) / static_cast<long double>(height));
+    in.aspect =
+        static_cast<float>(static_cast<long double>(width) / static_cast<long double>(height));
     in.viewportX = -left;
     in.viewportWidth = width;
     in.viewportHeight = height;
@@ -186,6 +188,7 @@ int main(int argc, char** argv) {
         QGuiApplication app(argc, argv);
         return Frame(argc, argv);
     }
-    std::cerr << "usage: cm-web-reference labels N [SEPARATOR] | frame W H LEFT RIGHT TICKS AZ EL ZOOM OUT.ppm\n";
+    std::cerr << "usage: cm-web-reference labels N [SEPARATOR] | frame W H LEFT RIGHT TICKS AZ EL "
+                 "ZOOM OUT.ppm\n";
     return 2;
 }

@@ -58,12 +58,13 @@ class TestGlMatrix : public QObject {
         QTest::addColumn<float>("aspect");
         QTest::addColumn<double>("zoom");
         QTest::newRow("start") << 0.1 << 0.0 << float(822.0L / 739.0L) << 1.0;
-        QTest::newRow("turned") << 0.1 + 150.0 / 1024 << 60.0 / 768 << float(822.0L / 739.0L) << 1.0;
+        QTest::newRow("turned") << 0.1 + 150.0 / 1024 << 60.0 / 768 << float(822.0L / 739.0L)
+                                << 1.0;
         QTest::newRow("zoomed in") << 0.1 << 0.0 << float(822.0L / 739.0L) << 1.1 * 1.1;
         QTest::newRow("zoomed out, wide") << -0.37 << 0.21 << float(1920.0L / 1013.0L) << 0.25;
         QTest::newRow("from above") << 0.1 << 0.5 << float(1.0L) << 8.0;
-        QTest::newRow("odd angles") << 1.2345678901234 << -0.3333333333333 << float(3.0L / 7.0L)
-                                    << 0.7;
+        QTest::newRow("odd angles")
+            << 1.2345678901234 << -0.3333333333333 << float(3.0L / 7.0L) << 0.7;
     }
     void viewMatchesDesktopGl() {
         QFETCH(double, azimuth);

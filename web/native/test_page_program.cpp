@@ -13,14 +13,15 @@ namespace {
 // The program as the page starts it: the layout's texts, a first frame.
 std::unique_ptr<PageProgram> Started() {
     auto p = std::make_unique<PageProgram>(",");
-    const std::pair<FieldId, const char*> plain[] = {
-        {FieldId::Duration, "200"}, {FieldId::TimeStep, "0,025"}, {FieldId::Angle, "30"},
-        {FieldId::BetaP, "0"}};
+    const std::pair<FieldId, const char*> plain[] = {{FieldId::Duration, "200"},
+                                                     {FieldId::TimeStep, "0,025"},
+                                                     {FieldId::Angle, "30"},
+                                                     {FieldId::BetaP, "0"}};
     for (const auto& [id, text] : plain)
         p->setPlainText(id, text);
     const std::pair<FieldId, std::u32string_view> boxes[] = {
-        {FieldId::A1, U" 4"},    {FieldId::K1, U" 2"},   {FieldId::B1, U"1 "},
-        {FieldId::Fi0, U"0 "},   {FieldId::A2, U" 5"},   {FieldId::K2, U"3 "},
+        {FieldId::A1, U" 4"},    {FieldId::K1, U" 2"},    {FieldId::B1, U"1 "},
+        {FieldId::Fi0, U"0 "},   {FieldId::A2, U" 5"},    {FieldId::K2, U"3 "},
         {FieldId::B2, U"2 "},    {FieldId::Alpha, U" 0"}, {FieldId::Beta, U",2"},
         {FieldId::Gamma, U" 1"}, {FieldId::GammaP, U" 1"}};
     for (const auto& [id, text] : boxes) {
@@ -52,7 +53,8 @@ class TestPageProgram : public QObject {
         for (int i = 0; i < 5; ++i)
             p->timerSlot();
         QVERIFY(!p->takeReport());
-        QCOMPARE(p->mark(FieldId::Duration), std::string("'2x' is not a valid floating point value."));
+        QCOMPARE(p->mark(FieldId::Duration),
+                 std::string("'2x' is not a valid floating point value."));
         p->reportClosed();
         const auto second = p->takeReport();
         QVERIFY(second);
@@ -97,12 +99,24 @@ class TestPageProgram : public QObject {
         QTest::addColumn<QString>("edit");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("read");
-        QTest::newRow("type at the start") << "type 7" << "74" << "74";
-        QTest::newRow("blank all") << "blank" << "__" << "  ";
-        QTest::newRow("blank, undo") << "blank undo" << "_4" << " 4";
-        QTest::newRow("blank, undo, redo") << "blank undo redo" << "__" << "  ";
-        QTest::newRow("delete at the caret") << "delete" << "_4" << " 4";
-        QTest::newRow("paste over both") << "paste 58" << "58" << "58";
+        QTest::newRow("type at the start") << "type 7"
+                                           << "74"
+                                           << "74";
+        QTest::newRow("blank all") << "blank"
+                                   << "__"
+                                   << "  ";
+        QTest::newRow("blank, undo") << "blank undo"
+                                     << "_4"
+                                     << " 4";
+        QTest::newRow("blank, undo, redo") << "blank undo redo"
+                                           << "__"
+                                           << "  ";
+        QTest::newRow("delete at the caret") << "delete"
+                                             << "_4"
+                                             << " 4";
+        QTest::newRow("paste over both") << "paste 58"
+                                         << "58"
+                                         << "58";
     }
     void boxesHandTheCoreWhatTheyShow() {
         QFETCH(QString, edit);
@@ -115,12 +129,18 @@ class TestPageProgram : public QObject {
         const QStringList words = edit.split(' ');
         for (int i = 0; i < words.size(); ++i) {
             const QString& w = words[i];
-            if (w == "type") b->type(words[++i].toStdU32String());
-            else if (w == "paste") b->paste(words[++i].toStdU32String());
-            else if (w == "blank") b->blankAll();
-            else if (w == "undo") b->undo();
-            else if (w == "redo") b->redo();
-            else if (w == "delete") b->del();
+            if (w == "type")
+                b->type(words[++i].toStdU32String());
+            else if (w == "paste")
+                b->paste(words[++i].toStdU32String());
+            else if (w == "blank")
+                b->blankAll();
+            else if (w == "undo")
+                b->undo();
+            else if (w == "redo")
+                b->redo();
+            else if (w == "delete")
+                b->del();
         }
         p->boxChanged(FieldId::A1);
         QCOMPARE(QString::fromStdString(p->shownText(FieldId::A1)), shown);

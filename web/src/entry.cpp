@@ -212,13 +212,15 @@ EMSCRIPTEN_KEEPALIVE double cm_frames() {
 EMSCRIPTEN_KEEPALIVE const char* cm_label(int which) {
     if (!program) return Answer("");
     if (which == 0) return Answer(program->timeLabel());
-    if (which >= 1 && which <= 3) return Answer(program->pointLabels()[static_cast<size_t>(which - 1)]);
+    if (which >= 1 && which <= 3)
+        return Answer(program->pointLabels()[static_cast<size_t>(which - 1)]);
     return Answer("");
 }
 
 EMSCRIPTEN_KEEPALIVE void cm_resize(int clientWidth, int clientHeight, int leftPanel,
                                     double pixelRatio) {
-    if (program) Dispatch([=] { program->resize(clientWidth, clientHeight, leftPanel, pixelRatio); });
+    if (program)
+        Dispatch([=] { program->resize(clientWidth, clientHeight, leftPanel, pixelRatio); });
 }
 
 EMSCRIPTEN_KEEPALIVE void cm_press(int x, int y) {

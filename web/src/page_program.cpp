@@ -203,8 +203,7 @@ FrameInputs PageProgram::frameInputs() const {
     return in;
 }
 
-void PageProgram::resize(int clientWidth, int clientHeight, int leftPanelWidth,
-                         double pixelRatio) {
+void PageProgram::resize(int clientWidth, int clientHeight, int leftPanelWidth, double pixelRatio) {
     clientWidth_ = clientWidth;
     clientHeight_ = clientHeight;
     leftPanel_ = leftPanelWidth;

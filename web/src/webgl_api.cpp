@@ -124,7 +124,6 @@ void WebGlApi::lookAt(double eyeX, double eyeY, double eyeZ, double centerX, dou
     matrix_.lookAt(eyeX, eyeY, eyeZ, centerX, centerY, centerZ, upX, upY, upZ);
 }
 
-
 WebGlApi::Clip WebGlApi::transform(float x, float y, float z) const {
     const std::array<float, 4> c = matrix_.transform(x, y, z);
     return {c[0], c[1], c[2], c[3]};
