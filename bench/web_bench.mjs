@@ -81,6 +81,33 @@ await page.waitForTimeout(seconds * 1000);
 const s1 = await page.evaluate(() => ({ ticks: window.compositeMotion.ticks(), frames: window.compositeMotion.frames() }));
 const c1 = cpuTicks(pids);
 const elapsed = (performance.now() - t0) / 1000;
+await page.context().close();
+
+// The browser's floor: a page of the same size whose canvas between two
+// panels is only cleared to the ground's yellow, and whose four labels get
+// a new text, 40 times a second. What the browser itself costs to show
+// such a page, whatever draws it.
+const floor = await app.browser.newContext({ viewport: { width: 822, height: 739 }, deviceScaleFactor: 1 });
+const floorPage = await floor.newPage();
+await floorPage.setContent(`<body style="margin:0;background:#a6caf0;font:11px sans-serif">
+<canvas id="c" width="447" height="739" style="position:absolute;left:185px;top:0"></canvas>
+<div style="position:absolute;left:660px;top:30px">${[0, 1, 2, 3].map((i) => `<div id="l${i}"></div>`).join('')}</div>
+<script>
+const gl = document.getElementById('c').getContext('webgl', { alpha: false, antialias: false, preserveDrawingBuffer: true });
+let n = 0;
+setInterval(() => {
+  gl.clearColor(0.9, 0.9, 0.1, 1); gl.clear(gl.COLOR_BUFFER_BIT | gl.DEPTH_BUFFER_BIT);
+  ++n; for (let i = 0; i < 4; ++i) document.getElementById('l' + i).textContent = (n * 0.025 + i).toFixed(2);
+}, 25);
+</script></body>`);
+await floorPage.waitForTimeout(1000);
+const f0 = cpuTicks(descendants(process.pid).filter((p) => p !== process.pid));
+const tf0 = performance.now();
+await floorPage.waitForTimeout(seconds * 1000);
+const f1 = cpuTicks(descendants(process.pid).filter((p) => p !== process.pid));
+const floorElapsed = (performance.now() - tf0) / 1000;
+const floorPercent = ((f1.sum - f0.sum) / hz) / floorElapsed * 100;
+await floor.close();
 await app.close();
 
 const ticksPerSecond = (s1.ticks - s0.ticks) / elapsed;
@@ -96,6 +123,7 @@ const rows = [
   ['CPU of the browser\'s processes, % of one core', cpuPercent.toFixed(1), ''],
   ['CPU of the browser\'s processes a frame, ms', cpuPerFrame.toFixed(2), ''],
   ['CPU by kind of process, % of one core', kinds.join(', '), ''],
+  ['the browser\'s floor (a canvas only cleared and four labels rewritten, 40 times a second), % of one core', floorPercent.toFixed(1), ''],
   [`navigation to first frame drawn, ms (median of ${starts})`, median(drawn).toFixed(0), '<= 300'],
   ['navigation to first frame drawn, ms (lowest - highest)', `${Math.min(...drawn).toFixed(0)} - ${Math.max(...drawn).toFixed(0)}`, ''],
   ['navigation to the paint after it, ms (median)', median(painted).toFixed(0), ''],
