@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <random>
 #include <string>
@@ -141,7 +142,8 @@ void TestCompat::tooSmallBuffer() {
     char buf[4];
     const auto r = cm::portable::ToChars(buf, buf + sizeof buf, 0.125);
     QCOMPARE(r.ec, std::errc::value_too_large);
-    QCOMPARE(r.ptr, buf + sizeof buf);
+    // As offsets: QCOMPARE reads two char pointers as C strings.
+    QCOMPARE(r.ptr - buf, std::ptrdiff_t(sizeof buf));
     const auto fits = cm::portable::ToChars(buf, buf + sizeof buf, 0.25);
     QCOMPARE(fits.ec, std::errc());
     QCOMPARE(std::string(buf, fits.ptr), std::string("0.25"));
