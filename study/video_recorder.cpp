@@ -137,33 +137,6 @@ MakeVideoEncoderFunction LoadEncoderModule(QString* error) {
     return nullptr;
 }
 
-// Reserves a name for the file being written, in the folder it will live
-// in, so that the finished file takes its place by a rename on the same disk.
-// Returns the name, or an empty string with the error number.
-QString ReserveTemporary(const QString& path, int* number) {
-    const QFileInfo info(path);
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString candidate = info.dir().filePath(
-            QStringLiteral(".%1.%2.part")
-                .arg(info.fileName())
-                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-        // Created as any new file is, so the finished video gets the
-        // folder's usual permissions.
-        const int fd = ::open(QFile::encodeName(candidate).constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            return candidate;
-        }
-        if (errno != EEXIST) {
-            *number = errno;
-            return {};
-        }
-    }
-    *number = EEXIST;
-    return {};
-}
-
 // A number for the user, with the window's decimal separator.
 QString Decimal(double value, char form, int precision, const std::string& separator) {
     return QString::number(value, form, precision)
@@ -417,6 +390,11 @@ void VideoRecorder::ask() {
             fail(job.path, VideoRecorder::tr("не указан файл"));
             continue;
         }
+        // A file the user has made read-only is not offered for replacing.
+        if (const QString refusal = SafeFile::refusal(job.path); !refusal.isEmpty()) {
+            fail(job.path, refusal);
+            continue;
+        }
         if (QFileInfo::exists(job.path) && !dialog.replaceConfirmed() &&
             QMessageBox::question(
                 &dialog, VideoRecorder::tr("Запись видео"),
@@ -486,14 +464,15 @@ VideoRecorder::Outcome VideoRecorder::record(const VideoJob& job) {
                            .arg(OffscreenReason(target)));
         return Failed;
     }
-    int number = 0;
-    const QString temporary = ReserveTemporary(job.path, &number);
-    if (temporary.isEmpty()) {
-        fail(job.path, VideoRecorder::tr("не удалось создать файл в папке «%1»: %2")
-                           .arg(QFileInfo(job.path).absolutePath(), SystemReason(number)));
+    SafeFile file(job.path);
+    if (!file.open()) {
+        if (file.failure() == SafeFile::Target)
+            fail(job.path, file.reason());
+        else
+            fail(job.path, VideoRecorder::tr("не удалось создать файл в папке «%1»: %2")
+                               .arg(file.folder(), file.reason()));
         return Failed;
     }
-    const auto discard = [&temporary] { ::unlink(QFile::encodeName(temporary).constData()); };
 
     std::unique_ptr<VideoEncoder> encoder(make());
     VideoSettings settings;
@@ -501,11 +480,8 @@ VideoRecorder::Outcome VideoRecorder::record(const VideoJob& job) {
     settings.width = size.width();
     settings.height = size.height();
     settings.frameSeconds = c.dt;
-    if (!encoder->open(QFile::encodeName(temporary).toStdString(), settings)) {
-        const QString reason = EncoderReason(encoder->failure());
-        encoder.reset();
-        discard();
-        fail(job.path, reason);
+    if (!encoder->open(file.handle(), settings)) {
+        fail(job.path, EncoderReason(encoder->failure()));
         return Failed;
     }
 
@@ -574,16 +550,13 @@ VideoRecorder::Outcome VideoRecorder::record(const VideoJob& job) {
     encoder.reset();
     progress.hide();
     if (failed || done < total) {
-        discard();
+        // `file` goes unnamed, with whatever it holds.
         if (failed) fail(job.path, reason);
         return failed ? Failed : Cancelled;
     }
-    if (std::rename(QFile::encodeName(temporary).constData(),
-                    QFile::encodeName(job.path).constData()) != 0) {
-        const int why = errno;
-        discard();
+    if (!file.commit()) {
         fail(job.path,
-             VideoRecorder::tr("не удалось дать файлу его имя: %1").arg(SystemReason(why)));
+             VideoRecorder::tr("не удалось дать файлу его имя: %1").arg(file.reason()));
         return Failed;
     }
     return Written;

@@ -45,8 +45,11 @@ struct VideoFailure {
 class VideoEncoder {
   public:
     virtual ~VideoEncoder() = default;
-    // Opens `path` (a file name in the local encoding) and writes the header.
-    virtual bool open(const std::string& path, const VideoSettings& settings) = 0;
+    // Writes the file into `fd`, a file open for reading and writing at its
+    // start (reading, for MP4's index moved to the front at the end), and
+    // writes the header. The descriptor stays the caller's: it is never
+    // closed, and the file is named, or thrown away, by the caller.
+    virtual bool open(int fd, const VideoSettings& settings) = 0;
     // One frame, top row first, four bytes a pixel in the order R, G, B and
     // one unused; `stride` bytes from one row to the next.
     virtual bool addFrame(const unsigned char* pixels, int stride) = 0;
