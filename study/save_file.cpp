@@ -334,8 +334,8 @@ bool SafeFile::commit() {
         for (int attempt = 0;; ++attempt) {
             const QByteArray name = TemporaryName(target);
             slot_ = Claim(name, false);
-            int rc = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(),
-                              AT_SYMLINK_FOLLOW);
+            int rc =
+                ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW);
             // Without /proc, the same by the descriptor, where allowed.
             if (rc != 0 && errno == ENOENT)
                 rc = ::linkat(fd_, "", AT_FDCWD, name.constData(), AT_EMPTY_PATH);

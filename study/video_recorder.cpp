@@ -555,8 +555,7 @@ VideoRecorder::Outcome VideoRecorder::record(const VideoJob& job) {
         return failed ? Failed : Cancelled;
     }
     if (!file.commit()) {
-        fail(job.path,
-             VideoRecorder::tr("не удалось дать файлу его имя: %1").arg(file.reason()));
+        fail(job.path, VideoRecorder::tr("не удалось дать файлу его имя: %1").arg(file.reason()));
         return Failed;
     }
     return Written;

@@ -5,6 +5,7 @@
 #include "model/simulation.h"
 #include "render/frame.h"
 #include "render/offscreen_frame.h"
+#include "study/save_file.h"
 #include "study/settings_store.h"
 #include "study/study_tools.h"
 #include "study/video_recorder.h"
@@ -18,6 +19,7 @@ extern "C" {
 }
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -26,6 +28,8 @@ extern "C" {
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -36,6 +40,9 @@ extern "C" {
 
 #include <array>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace cm;
@@ -164,6 +171,60 @@ QStringList Entries(const QString& folder) {
 
 const QColor kGround(230, 230, 26); // the clear colour 0.9, 0.9, 0.1
 
+unsigned ModeOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0;
+    return st.st_mode & 07777;
+}
+
+QByteArray Contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The files the process `pid` holds open in `folder` that have no name
+// there: a temporary file that is not yet linked in.
+QStringList UnnamedFilesOf(qint64 pid, const QString& folder) {
+    QStringList found;
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString& fd :
+         fds.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        if (target.startsWith(folder + QLatin1Char('/')) &&
+            target.endsWith(QLatin1String(" (deleted)")))
+            found << target;
+    }
+    return found;
+}
+
+// The program with its tools, recording a long video of the default motion
+// into argv[2] until a signal ends it: the child process of the tests of an
+// interrupted recording. argv[3] is "named" where the temporary file must
+// be a named one, as on a filesystem without unnamed files.
+int RecordUntilKilled(int argc, char** argv) {
+    // As a program started from a terminal has them, whatever started this one.
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
+    QApplication app(argc, argv);
+    if (QByteArray(argv[3]) == "named") SafeFile::useNamedTemporariesOnly(true);
+    TForm1 form{TForm1::Options{}};
+    StudyTools tools(form);
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form)) return 3;
+    QObject::connect(&tools.video(), &VideoRecorder::frameRecorded, [](int done, int) {
+        if (done != 1) return;
+        std::printf("recording\n");
+        std::fflush(stdout);
+    });
+    VideoJob job;
+    job.path = QString::fromLocal8Bit(argv[2]);
+    job.end = 1000;
+    job.size = QSize(160, 120);
+    job.timeLabel = false;
+    tools.video().record(job);
+    return 0;
+}
+
 } // namespace
 
 class TestVideo : public QObject {
@@ -208,6 +269,52 @@ class TestVideo : public QObject {
         j.size = size;
         j.timeLabel = false;
         return j;
+    }
+
+    // Fills the recording dialog from the File menu as a user would and
+    // presses "Записать"; a question on the way is answered yes, as a user
+    // who wants the file replaced would. Returns the questions asked.
+    QStringList recordThroughTheDialog(const QString& path, int format, QSize size) {
+        QAction* record = nullptr;
+        for (QAction* menu : form->menuBar()->actions())
+            if (menu->text().remove('&') == QStringLiteral("Файл"))
+                for (QAction* a : menu->menu()->actions())
+                    if (a->text() == QStringLiteral("Записать видео…")) record = a;
+        if (!record) return {QStringLiteral("no menu item")};
+        QStringList questions;
+        QTimer answer;
+        answer.setInterval(20);
+        connect(&answer, &QTimer::timeout, this, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                    questions << box->text();
+                    QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+                }
+        });
+        answer.start();
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = form->findChild<QDialog*>(QStringLiteral("VideoDialog"));
+            QVERIFY(dialog && dialog->isVisible());
+            dialog->findChild<QComboBox*>(QStringLiteral("VideoFormat"))->setCurrentIndex(format);
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("VideoPath"));
+            name->clear();
+            QTest::keyClicks(name, path);
+            auto* end = dialog->findChild<QLineEdit*>(QStringLiteral("VideoEnd"));
+            end->clear();
+            QTest::keyClicks(end, QStringLiteral("0,1"));
+            QTest::mouseClick(dialog->findChild<QRadioButton*>(QStringLiteral("VideoCustomSize")),
+                              Qt::LeftButton);
+            dialog->findChild<QSpinBox*>(QStringLiteral("VideoWidth"))->setValue(size.width());
+            dialog->findChild<QSpinBox*>(QStringLiteral("VideoHeight"))->setValue(size.height());
+            for (QAbstractButton* b : dialog->findChild<QDialogButtonBox*>()->buttons())
+                if (b->text() == QStringLiteral("Записать")) QTest::mouseClick(b, Qt::LeftButton);
+            // A refused file leaves the dialog open for another name.
+            QTimer::singleShot(200, dialog, [dialog] {
+                if (dialog->isVisible()) dialog->reject();
+            });
+        });
+        record->trigger();
+        return questions;
     }
 
   private slots:
@@ -486,7 +593,169 @@ class TestVideo : public QObject {
                  (QStringList{QStringLiteral("locked"), QStringLiteral("plain")}));
         QDir(dir.filePath(QStringLiteral("locked"))).removeRecursively();
     }
+
+    // The video is written as every file of the program is: an existing
+    // file keeps its mode, a link stays a link to the file it names, and a
+    // file the user made read-only is refused, not replaced.
+    void theTargetIsWrittenLikeEveryFile_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("format");
+        QTest::newRow("mode 0600 kept, MP4") << "private" << 0;
+        QTest::newRow("mode 0600 kept, WebM") << "private" << 1;
+        QTest::newRow("a link written through") << "link" << 0;
+        QTest::newRow("a read-only file refused") << "read-only" << 0;
+    }
+    void theTargetIsWrittenLikeEveryFile() {
+        QFETCH(QString, target);
+        QFETCH(int, format);
+        const QString name =
+            format == 1 ? QStringLiteral("lecture.webm") : QStringLiteral("lecture.mp4");
+        const QString path = dir.filePath(name);
+        // Where the link points: a folder of its own, relative to the link.
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("real")));
+        const QString real = target == QLatin1String("link") ? dir.filePath("real/" + name) : path;
+        const QByteArray earlier = "an earlier video";
+        {
+            QFile f(real);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(earlier) == earlier.size());
+        }
+        if (target == QLatin1String("link")) {
+            QVERIFY(QFile::link(QStringLiteral("real/") + name, path));
+            QVERIFY(::chmod(QFile::encodeName(real).constData(), 0640) == 0);
+        } else if (target == QLatin1String("private")) {
+            QVERIFY(::chmod(QFile::encodeName(real).constData(), 0600) == 0);
+        } else {
+            QVERIFY(::chmod(QFile::encodeName(real).constData(), 0444) == 0);
+        }
+        const unsigned mode = ModeOf(real);
+
+        const QStringList questions = recordThroughTheDialog(path, format, QSize(160, 120));
+
+        if (target == QLatin1String("read-only")) {
+            QCOMPARE(questions, QStringList());
+            QCOMPARE(reports, QStringList{QStringLiteral(
+                                              "Не удалось записать видео «%1»: нет прав на запись.")
+                                              .arg(path)});
+            QCOMPARE(Contents(path), earlier);
+        } else {
+            QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
+            const Decoded video = Decode(real);
+            QVERIFY2(video.error.isEmpty(), qPrintable(video.error));
+            QCOMPARE(video.frames.size(), 4);
+        }
+        QCOMPARE(ModeOf(real), mode);
+        if (target == QLatin1String("link")) {
+            QVERIFY(QFileInfo(path).isSymLink());
+            QCOMPARE(QFileInfo(path).symLinkTarget(), real);
+            QCOMPARE(Entries(dir.filePath("real")), QStringList{name});
+        }
+        QCOMPARE(Entries(dir.path()), (QStringList{name, QStringLiteral("real")}));
+        ::chmod(QFile::encodeName(real).constData(), 0644);
+        QVERIFY(QDir(dir.filePath("real")).removeRecursively());
+    }
+
+    // A recording ended by a signal leaves no file behind: not the video,
+    // not its temporary file, whether the filesystem has unnamed files or
+    // the temporary file had to have a name.
+    void aSignalDuringARecordingLeavesNothing_data() {
+        QTest::addColumn<QString>("temporary");
+        QTest::addColumn<int>("signal");
+        for (const char* temporary : {"unnamed", "named"})
+            for (int signal : {SIGTERM, SIGINT})
+                QTest::addRow("%s temporary, %s", temporary,
+                              signal == SIGTERM ? "SIGTERM" : "SIGINT")
+                    << QString::fromLatin1(temporary) << signal;
+    }
+    void aSignalDuringARecordingLeavesNothing() {
+        QFETCH(QString, temporary);
+        QFETCH(int, signal);
+        // A fresh folder for each row, whatever an earlier row left.
+        const QString out = dir.filePath(QStringLiteral("out"));
+        for (const char* folder : {"out", "data"})
+            QVERIFY(QDir(dir.filePath(QLatin1String(folder))).removeRecursively());
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("out")));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--record-until-killed"), out + QStringLiteral("/lecture.mp4"),
+                     temporary});
+        QVERIFY(child.waitForStarted());
+        QByteArray said;
+        while (!said.contains("recording") && child.waitForReadyRead(30000))
+            said += child.readAllStandardOutput();
+        QVERIFY2(said.contains("recording"), child.readAllStandardError().constData());
+        // Caught in the middle of writing: the temporary file is there.
+        if (temporary == QLatin1String("named")) {
+            const QStringList entries = Entries(out);
+            QCOMPARE(entries.size(), 1);
+            QVERIFY2(entries.front().startsWith(QLatin1String(".lecture.mp4.")),
+                     qPrintable(entries.front()));
+        } else {
+            QCOMPARE(Entries(out), QStringList());
+            QCOMPARE(UnnamedFilesOf(child.processId(), out).size(), 1);
+        }
+        QCOMPARE(::kill(pid_t(child.processId()), signal), 0);
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(Entries(out), QStringList());
+        // Nor the note that named it for the next start.
+        QCOMPARE(Entries(dir.filePath(QStringLiteral("data/composite-motion/unfinished"))),
+                 QStringList());
+    }
+
+    // Nothing removes a file when the program is killed outright; the
+    // program's next start does.
+    void theNextStartRemovesWhatAKillLeft() {
+        const QString program = qEnvironmentVariable("CM_PROGRAM");
+        QVERIFY(!program.isEmpty());
+        // A fresh folder for each row, whatever an earlier row left.
+        const QString out = dir.filePath(QStringLiteral("out"));
+        for (const char* folder : {"out", "data"})
+            QVERIFY(QDir(dir.filePath(QLatin1String(folder))).removeRecursively());
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("out")));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--record-until-killed"), out + QStringLiteral("/lecture.mp4"),
+                     QStringLiteral("named")});
+        QByteArray said;
+        while (!said.contains("recording") && child.waitForReadyRead(30000))
+            said += child.readAllStandardOutput();
+        QVERIFY(said.contains("recording"));
+        child.kill();
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(Entries(out).size(), 1);
+        // An unrelated hidden file beside it is not the program's to remove.
+        {
+            QFile other(out + QStringLiteral("/.notes.part"));
+            QVERIFY(other.open(QIODevice::WriteOnly));
+        }
+
+        QProcess next;
+        next.setProcessEnvironment(env);
+        next.start(program);
+        QVERIFY(next.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(Entries(out), QStringList{QStringLiteral(".notes.part")}, 30000);
+        QCOMPARE(Entries(dir.filePath(QStringLiteral("data/composite-motion/unfinished"))),
+                 QStringList());
+        next.terminate();
+        QVERIFY(next.waitForFinished(30000));
+    }
 };
 
-QTEST_MAIN(TestVideo)
+int main(int argc, char** argv) {
+    if (argc == 4 && QByteArray(argv[1]) == "--record-until-killed")
+        return RecordUntilKilled(argc, argv);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestVideo test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_video.moc"

@@ -15,11 +15,11 @@ extern "C" {
 
 #include <cerrno>
 #include <cstdarg>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace cm {
 
@@ -123,9 +123,9 @@ constexpr int kIoBuffer = 1 << 16;
 AVIOContext* DescriptorContext(Descriptor* d, bool write) {
     auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBuffer));
     if (!buffer) return nullptr;
-    AVIOContext* io = avio_alloc_context(buffer, kIoBuffer, write ? 1 : 0, d,
-                                         write ? nullptr : ReadSome, write ? WriteAll : nullptr,
-                                         Seek);
+    AVIOContext* io =
+        avio_alloc_context(buffer, kIoBuffer, write ? 1 : 0, d, write ? nullptr : ReadSome,
+                           write ? WriteAll : nullptr, Seek);
     if (!io) av_free(buffer);
     return io;
 }
