@@ -213,9 +213,7 @@ void StudyTools::setOverlay(Overlay which, bool on) {
 }
 
 bool StudyTools::anyOverlay() const {
-    for (bool b : on_)
-        if (b) return true;
-    return false;
+    return AnyOn(on_);
 }
 
 void StudyTools::updateLegend() {

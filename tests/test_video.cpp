@@ -225,6 +225,37 @@ int RecordUntilKilled(int argc, char** argv) {
     return 0;
 }
 
+// The process's peak resident memory so far, in bytes.
+qint64 PeakResident() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').front().toLongLong() * 1024;
+    return -1;
+}
+
+// The program recording `argv[3]` frames at `argv[2]` ("7680x4320") into
+// `argv[4]`: prints the peak resident memory before and after, in bytes.
+int RecordAndMeasure(int argc, char** argv) {
+    QApplication app(argc, argv);
+    TForm1 form{TForm1::Options{}};
+    StudyTools tools(form);
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form)) return 3;
+    QTest::qWait(200);
+    const QList<QByteArray> size = QByteArray(argv[2]).split('x');
+    VideoJob job;
+    job.path = QString::fromLocal8Bit(argv[4]);
+    job.format = job.path.endsWith(QLatin1String(".webm")) ? VideoJob::WebM : VideoJob::Mp4;
+    job.end = QByteArray(argv[3]).toInt() * 0.025 - 0.001;
+    job.size = QSize(size.value(0).toInt(), size.value(1).toInt());
+    const qint64 before = PeakResident();
+    const VideoRecorder::Outcome outcome = tools.video().record(job);
+    std::printf("%lld %lld %d\n", static_cast<long long>(before),
+                static_cast<long long>(PeakResident()), int(outcome));
+    return 0;
+}
+
 } // namespace
 
 class TestVideo : public QObject {
@@ -750,6 +781,7 @@ class TestVideo : public QObject {
 };
 
 int main(int argc, char** argv) {
+    if (argc == 5 && QByteArray(argv[1]) == "--record-and-measure") return RecordAndMeasure(argc, argv);
     if (argc == 4 && QByteArray(argv[1]) == "--record-until-killed")
         return RecordUntilKilled(argc, argv);
     QApplication app(argc, argv);

@@ -13,12 +13,14 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace cm {
@@ -192,12 +194,22 @@ class FfmpegEncoder final : public VideoEncoder {
         if (format_->oformat->flags & AVFMT_GLOBALHEADER)
             codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         const std::string name = codec->name;
+        // A fixed number of pictures in flight; see LeanEncoding.
+        const bool lean = LeanEncoding(s.width, s.height);
+        codec_->thread_count =
+            std::min(kEncoderThreads, std::max(1, int(std::thread::hardware_concurrency())));
         // The scene is flat colours and sharp edges: constant quality keeps
         // them clean at a small size, at a speed well above real time.
         if (name == "libx264") {
             av_opt_set(codec_->priv_data, "preset", "veryfast", 0);
             av_opt_set(codec_->priv_data, "tune", "animation", 0);
             av_opt_set(codec_->priv_data, "crf", "20", 0);
+            if (lean) {
+                codec_->max_b_frames = 0;
+                av_opt_set(codec_->priv_data, "rc-lookahead", "0", 0);
+                av_opt_set(codec_->priv_data, "x264-params", "sliced-threads=1:sync-lookahead=0",
+                           0);
+            }
         } else if (name == "libvpx-vp9") {
             // The fastest real-time speed (8) leaves faint traces of the
             // cart where it has been; 6 does not, at twice real time still.
@@ -206,12 +218,14 @@ class FfmpegEncoder final : public VideoEncoder {
             av_opt_set(codec_->priv_data, "deadline", "realtime", 0);
             av_opt_set(codec_->priv_data, "cpu-used", "6", 0);
             av_opt_set(codec_->priv_data, "row-mt", "1", 0);
+            if (lean) av_opt_set(codec_->priv_data, "lag-in-frames", "0", 0);
         } else {
             // VP8 takes its quality as a ceiling under a bit rate.
             codec_->bit_rate = 4'000'000;
             av_opt_set(codec_->priv_data, "crf", "10", 0);
             av_opt_set(codec_->priv_data, "deadline", "realtime", 0);
             av_opt_set(codec_->priv_data, "cpu-used", "8", 0);
+            if (lean) av_opt_set(codec_->priv_data, "lag-in-frames", "0", 0);
         }
         rc = avcodec_open2(codec_, codec, nullptr);
         if (rc < 0) return fail(VideoFailure::Setup, rc, name);

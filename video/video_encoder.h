@@ -25,6 +25,17 @@ struct VideoSettings {
     double frameSeconds = 0.025;
 };
 
+// The encoder keeps only a few pictures at once, whatever the size: by
+// default the libraries keep a picture for each of their threads (one and a
+// half a core) and a lookahead of a dozen more, gigabytes at 8K. Up to a full
+// HD picture it keeps their defaults with at most kEncoderThreads threads;
+// above it, one picture, its slices shared among the threads.
+inline constexpr int kEncoderThreads = 8;
+inline constexpr long long kLeanAbovePixels = 1920LL * 1080;
+inline bool LeanEncoding(int width, int height) {
+    return static_cast<long long>(width) * height > kLeanAbovePixels;
+}
+
 struct VideoFailure {
     enum Stage {
         None,
