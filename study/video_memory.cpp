@@ -48,7 +48,7 @@ QString MemoryShortfall(QSize size, VideoJob::Format format) {
     const qint64 available = AvailableMemory();
     const qint64 need = RecordingMemoryNeed(size, format);
     if (available < 0 || need <= available) return {};
-    return VideoRecorder::tr("для кадра %1 × %2 нужно около %L3 МиБ памяти, а свободно %L4 МиБ")
+    return VideoRecorder::tr("для кадра %1 × %2 нужно около %3 МиБ памяти, а свободно %4 МиБ")
         .arg(size.width())
         .arg(size.height())
         .arg(need / kMiB)

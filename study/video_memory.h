@@ -18,8 +18,8 @@ qint64 RecordingMemoryNeed(QSize size, VideoJob::Format format);
 // the system does not say.
 qint64 AvailableMemory();
 // Empty when the machine has what the recording needs; else both figures,
-// in words ("для кадра 7680 × 7680 нужно около 5 689 МиБ памяти, а свободно
-// 3 000 МиБ").
+// in words ("для кадра 7680 × 7680 нужно около 5689 МиБ памяти, а свободно
+// 3000 МиБ").
 QString MemoryShortfall(QSize size, VideoJob::Format format);
 
 } // namespace cm

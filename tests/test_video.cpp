@@ -8,6 +8,7 @@
 #include "study/save_file.h"
 #include "study/settings_store.h"
 #include "study/study_tools.h"
+#include "study/video_memory.h"
 #include "study/video_recorder.h"
 #include "tests/support/scene_projection.h"
 #include "window/form1.h"
@@ -230,7 +231,8 @@ qint64 PeakResident() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').front().toLongLong() * 1024;
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').front().toLongLong() * 1024;
     return -1;
 }
 
@@ -685,6 +687,138 @@ class TestVideo : public QObject {
         QVERIFY(QDir(dir.filePath("real")).removeRecursively());
     }
 
+    // The typed name and the format agree: a known extension chooses the
+    // format, a name without one is given the format's.
+    void theTypedNameAndTheFormatAgree_data() {
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<int>("codec");
+        QTest::newRow(".webm typed, MP4 chosen") << 0 << "lesson.webm"
+                                                 << "lesson.webm" << int(AV_CODEC_ID_VP9);
+        QTest::newRow(".MP4 typed, WebM chosen") << 1 << "lesson.MP4"
+                                                 << "lesson.MP4" << int(AV_CODEC_ID_H264);
+        QTest::newRow("no extension, WebM chosen") << 1 << "lesson"
+                                                   << "lesson.webm" << int(AV_CODEC_ID_VP9);
+        QTest::newRow("no extension, MP4 chosen") << 0 << "lesson"
+                                                  << "lesson.mp4" << int(AV_CODEC_ID_H264);
+        QTest::newRow("another extension kept, MP4 added")
+            << 0 << "lesson.v2"
+            << "lesson.v2.mp4" << int(AV_CODEC_ID_H264);
+    }
+    void theTypedNameAndTheFormatAgree() {
+        QFETCH(int, chosen);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(int, codec);
+        recordThroughTheDialog(dir.filePath(typed), chosen, QSize(160, 120));
+        QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
+        QCOMPARE(Entries(dir.path()), QStringList{written});
+        const Decoded video = Decode(dir.filePath(written));
+        QVERIFY2(video.error.isEmpty(), qPrintable(video.error));
+        QCOMPARE(int(video.codec), codec);
+    }
+
+    // A recording holds a fixed few pictures whatever its length, so its
+    // peak memory at a large size stays within the figure the dialog
+    // weighs against the machine's, and does not grow with the frames.
+    void peakMemoryOfALargeRecordingIsBounded_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("MP4 3840x2160") << "large.mp4" << QSize(3840, 2160);
+        QTest::newRow("WebM 3840x2160") << "large.webm" << QSize(3840, 2160);
+    }
+    void peakMemoryOfALargeRecordingIsBounded() {
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        const auto measure = [&](int frames) -> qint64 {
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--record-and-measure"),
+                         QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
+                         QString::number(frames), dir.filePath(name)});
+            if (!child.waitForFinished(240000)) {
+                child.kill();
+                child.waitForFinished();
+                return -1;
+            }
+            const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+            if (figures.size() != 3 || figures[2] != "0") return -1; // 0: written
+            return figures[1].toLongLong() - figures[0].toLongLong();
+        };
+        const qint64 few = measure(10);
+        const qint64 many = measure(40);
+        QVERIFY(few > 0 && many > 0);
+        const VideoJob::Format format =
+            name.endsWith(QLatin1String(".webm")) ? VideoJob::WebM : VideoJob::Mp4;
+        const qint64 need = RecordingMemoryNeed(size, format);
+        const qint64 mib = 1024 * 1024;
+        qInfo("peak growth %lld MiB at 10 frames, %lld MiB at 40, bound %lld MiB", few / mib,
+              many / mib, need / mib);
+        QVERIFY(many <= need);
+        // Thirty more frames, no more than a picture's worth more memory.
+        QVERIFY2(many - few <= qint64(size.width()) * size.height() * 4 + 16 * mib,
+                 qPrintable(QStringLiteral("%1 -> %2 MiB").arg(few / mib).arg(many / mib)));
+    }
+
+    // A size the machine cannot hold is refused in the dialog, with the
+    // figures, and the dialog stays for another size.
+    void aSizeTheMachineCannotHoldIsRefused() {
+        QTemporaryDir scratch;
+        QFile meminfo(scratch.filePath(QStringLiteral("meminfo")));
+        QVERIFY(meminfo.open(QIODevice::WriteOnly));
+        meminfo.write("MemTotal:        2097152 kB\nMemFree:          262144 kB\n"
+                      "MemAvailable:     524288 kB\n");
+        meminfo.close();
+        qputenv("CM_MEMINFO", QFile::encodeName(meminfo.fileName()));
+        QAction* record = nullptr;
+        for (QAction* menu : form->menuBar()->actions())
+            if (menu->text().remove('&') == QStringLiteral("Файл"))
+                for (QAction* a : menu->menu()->actions())
+                    if (a->text() == QStringLiteral("Записать видео…")) record = a;
+        QVERIFY(record);
+        const QString path = dir.filePath(QStringLiteral("huge.mp4"));
+        QString shownLarge, shownSmall;
+        bool stayed = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = form->findChild<QDialog*>(QStringLiteral("VideoDialog"));
+            QVERIFY(dialog);
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("VideoPath"));
+            name->clear();
+            QTest::keyClicks(name, path);
+            auto* memory = dialog->findChild<QLabel*>(QStringLiteral("VideoMemory"));
+            QTest::mouseClick(dialog->findChild<QRadioButton*>(QStringLiteral("VideoCustomSize")),
+                              Qt::LeftButton);
+            auto* width = dialog->findChild<QSpinBox*>(QStringLiteral("VideoWidth"));
+            auto* height = dialog->findChild<QSpinBox*>(QStringLiteral("VideoHeight"));
+            width->setValue(7680);
+            height->setValue(4320);
+            shownLarge = memory->isVisible() ? memory->text() : QString();
+            for (QAbstractButton* b : dialog->findChild<QDialogButtonBox*>()->buttons())
+                if (b->text() == QStringLiteral("Записать")) QTest::mouseClick(b, Qt::LeftButton);
+            QTimer::singleShot(100, dialog, [&, dialog, width, height, memory] {
+                stayed = dialog->isVisible();
+                width->setValue(640);
+                height->setValue(480);
+                shownSmall = memory->isVisible() ? memory->text() : QStringLiteral("(hidden)");
+                dialog->reject();
+            });
+        });
+        record->trigger();
+        qunsetenv("CM_MEMINFO");
+        const QString figures =
+            QStringLiteral("для кадра 7680 × 4320 нужно около %1 МиБ памяти, а свободно %2 МиБ")
+                .arg(RecordingMemoryNeed(QSize(7680, 4320), VideoJob::Mp4) / (1024 * 1024))
+                .arg(512);
+        QCOMPARE(shownLarge, QStringLiteral("Не хватит памяти: %1.").arg(figures));
+        QCOMPARE(
+            reports,
+            QStringList{QStringLiteral("Не удалось записать видео «%1»: %2.").arg(path, figures)});
+        QVERIFY(stayed);
+        QCOMPARE(shownSmall, QStringLiteral("(hidden)"));
+        QCOMPARE(Entries(dir.path()), QStringList());
+    }
+
     // A recording ended by a signal leaves no file behind: not the video,
     // not its temporary file, whether the filesystem has unnamed files or
     // the temporary file had to have a name.
@@ -781,7 +915,8 @@ class TestVideo : public QObject {
 };
 
 int main(int argc, char** argv) {
-    if (argc == 5 && QByteArray(argv[1]) == "--record-and-measure") return RecordAndMeasure(argc, argv);
+    if (argc == 5 && QByteArray(argv[1]) == "--record-and-measure")
+        return RecordAndMeasure(argc, argv);
     if (argc == 4 && QByteArray(argv[1]) == "--record-until-killed")
         return RecordUntilKilled(argc, argv);
     QApplication app(argc, argv);

@@ -214,20 +214,8 @@ Qt&apos;s options (-platform NAME, -display DISPLAY, -style STYLE, -reverse and 
 <context>
     <name>cm::SaveFile</name>
     <message>
-        <source>файл не удалось открыть для записи</source>
-        <translation>the file could not be opened for writing</translation>
-    </message>
-    <message>
-        <source>новый файл не удалось поставить на место прежнего</source>
-        <translation>the new file could not take the old one’s place</translation>
-    </message>
-    <message>
         <source>нет прав на запись</source>
         <translation>no permission to write</translation>
-    </message>
-    <message>
-        <source>не хватает системных ресурсов</source>
-        <translation>not enough system resources</translation>
     </message>
     <message>
         <source>ошибка записи</source>
@@ -292,6 +280,10 @@ Qt&apos;s options (-platform NAME, -display DISPLAY, -style STYLE, -reverse and 
     <message>
         <source>системная ошибка %1</source>
         <translation>system error %1</translation>
+    </message>
+    <message>
+        <source>это не обычный файл</source>
+        <translation>not a regular file</translation>
     </message>
 </context>
 <context>
@@ -1019,6 +1011,14 @@ While the cursor is in a text field, Space types into the field.</translation>
     <message>
         <source>не удалось дать файлу его имя: %1</source>
         <translation>the file could not be given its name: %1</translation>
+    </message>
+    <message>
+        <source>Не хватит памяти: %1.</source>
+        <translation>Not enough memory: %1.</translation>
+    </message>
+    <message>
+        <source>для кадра %1 × %2 нужно около %3 МиБ памяти, а свободно %4 МиБ</source>
+        <translation>a %1 × %2 frame needs about %3 MiB of memory, and %4 MiB is free</translation>
     </message>
 </context>
 </TS>
