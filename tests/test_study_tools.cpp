@@ -631,10 +631,11 @@ class TestStudyTools : public QObject {
         AnswerFileDialog([&](QFileDialog* d) {
             title = d->windowTitle();
             auto* box = d->findChild<QSpinBox*>("CsvEvery");
-            QVERIFY(box);
+            auto* rows = d->findChild<QLabel*>("CsvRows");
+            if (!box || !rows) return d->reject(); // and the checks below fail
             every = box->value();
             box->setValue(3);
-            note = d->findChild<QLabel*>("CsvRows")->text();
+            note = rows->text();
             TypeName(d, dir.filePath("run.csv"));
         });
         QAction* a = fileAction("Экспорт данных в CSV…");
@@ -675,8 +676,12 @@ class TestStudyTools : public QObject {
         QString note;
         int every = 0;
         AnswerFileDialog([&](QFileDialog* d) {
-            every = d->findChild<QSpinBox*>("CsvEvery")->value();
-            note = d->findChild<QLabel*>("CsvRows")->text();
+            auto* box = d->findChild<QSpinBox*>("CsvEvery");
+            auto* rows = d->findChild<QLabel*>("CsvRows");
+            if (box && rows) {
+                every = box->value();
+                note = rows->text();
+            }
             d->reject();
         });
         QVERIFY(!AskCsvFile(form.get(), dir.filePath("run.csv"), run, 0.025, ","));
