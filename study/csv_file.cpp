@@ -66,21 +66,25 @@ std::optional<CsvChoice> AskCsvFile(QWidget* parent, const QString& start,
                           Figure(dt, 6, separator));
 
     const std::size_t rows = record.historySize();
-    QSpinBox* every = nullptr;
+    // Read while the dialog lives: it is gone once a name is chosen.
+    std::size_t chosenEvery = 1;
     const QString path =
         AskFileToSave(parent, title, start, {point, comma}, &selected, [&](QFileDialog& dialog) {
             auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
             if (!grid) return;
-            every = new QSpinBox(&dialog);
+            auto* every = new QSpinBox(&dialog);
             every->setObjectName(QStringLiteral("CsvEvery"));
             every->setRange(1, int(std::min<std::size_t>(std::max<std::size_t>(rows, 1), INT_MAX)));
             // A run longer than the sheet starts at the smallest step that fits.
             every->setValue(int(SpreadsheetStep(rows)));
             auto* note = new QLabel(RowsText(rows, std::size_t(every->value())), &dialog);
             note->setObjectName(QStringLiteral("CsvRows"));
-            QObject::connect(every, &QSpinBox::valueChanged, note, [note, rows](int n) {
-                note->setText(RowsText(rows, std::size_t(n)));
-            });
+            chosenEvery = std::size_t(every->value());
+            QObject::connect(every, &QSpinBox::valueChanged, note,
+                             [note, rows, &chosenEvery](int n) {
+                                 chosenEvery = std::size_t(n);
+                                 note->setText(RowsText(rows, std::size_t(n)));
+                             });
             const int row = grid->rowCount();
             grid->addWidget(new QLabel(CsvText::tr("Строки: каждый N-й шаг, N ="), &dialog), row,
                             0);
@@ -91,7 +95,7 @@ std::optional<CsvChoice> AskCsvFile(QWidget* parent, const QString& start,
     CsvChoice choice;
     choice.path = path;
     choice.format = selected == comma ? kCsvComma : kCsvPoint;
-    choice.every = every ? std::size_t(every->value()) : 1;
+    choice.every = chosenEvery;
     return choice;
 }
 
