@@ -167,6 +167,7 @@ class TestCsvExport : public QObject {
     void everyNthRow();
     void spreadsheetStep_data();
     void spreadsheetStep();
+    void everyColumnIsDocumented();
     void readRejectsMalformedFiles_data();
     void readRejectsMalformedFiles();
 
@@ -414,6 +415,26 @@ void TestCsvExport::spreadsheetStep() {
     QCOMPARE(qulonglong(SpreadsheetStep(rows)), step);
     QVERIFY(CsvRowsWritten(rows, step) + 1 <= kSpreadsheetLines);
     if (step > 1) QVERIFY(CsvRowsWritten(rows, step - 1) + 1 > kSpreadsheetLines);
+}
+
+// The format's description lists every column the export writes, in the
+// export's order, each in a row of its own table.
+void TestCsvExport::everyColumnIsDocumented() {
+    const QString path = QFINDTESTDATA("../docs/csv-format.md");
+    QVERIFY(!path.isEmpty());
+    QStringList documented;
+    static const QRegularExpression row(QStringLiteral("^\\| [0-9-]+ \\| (.*?) \\|"));
+    static const QRegularExpression name(QStringLiteral("`([^`]+)`"));
+    for (const QString& line : ReadText(path).split('\n')) {
+        const QRegularExpressionMatch m = row.match(line);
+        if (!m.hasMatch()) continue;
+        for (auto it = name.globalMatch(m.captured(1)); it.hasNext();)
+            documented << it.next().captured(1);
+    }
+    QStringList written;
+    for (std::string_view c : CsvColumns())
+        written << QString::fromLatin1(c.data(), qsizetype(c.size()));
+    QCOMPARE(documented, written);
 }
 
 void TestCsvExport::readRejectsMalformedFiles_data() {
