@@ -18,9 +18,9 @@ extern "C" {
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <sched.h>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace cm {
@@ -122,6 +122,13 @@ int64_t Seek(void* opaque, int64_t offset, int whence) {
 
 constexpr int kIoBuffer = 1 << 16;
 
+int CoresAvailable() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return std::max(1, CPU_COUNT(&set));
+}
+
 AVIOContext* DescriptorContext(Descriptor* d, bool write) {
     auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBuffer));
     if (!buffer) return nullptr;
@@ -196,8 +203,11 @@ class FfmpegEncoder final : public VideoEncoder {
         const std::string name = codec->name;
         // A fixed number of pictures in flight; see LeanEncoding.
         const bool lean = LeanEncoding(s.width, s.height);
+        // The libraries' own counts (x264 one and a half threads a core, libvpx
+        // one), of the cores this process may run on, within the bound.
+        const int cores = CoresAvailable();
         codec_->thread_count =
-            std::min(kEncoderThreads, std::max(1, int(std::thread::hardware_concurrency())));
+            std::min(kEncoderThreads, name == "libx264" ? cores + cores / 2 : cores);
         // The scene is flat colours and sharp edges: constant quality keeps
         // them clean at a small size, at a speed well above real time.
         if (name == "libx264") {
