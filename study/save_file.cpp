@@ -160,7 +160,8 @@ int FollowLinks(QByteArray path, QByteArray* out) {
 }
 
 QByteArray Absolute(const QString& path) {
-    return QFile::encodeName(QDir::cleanPath(QDir::current().absoluteFilePath(path)));
+    // Not cleaned: "link/.." is for the system to resolve, not the text.
+    return QFile::encodeName(QDir::current().absoluteFilePath(path));
 }
 
 // The temporary file, buffered: a writer's small writes become few calls.
