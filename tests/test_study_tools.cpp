@@ -15,6 +15,7 @@
 #include "window/masked_edit.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
@@ -60,13 +61,16 @@ void AnswerFileDialog(std::function<void(QFileDialog*)> answer) {
     poll->start(20);
 }
 
-// Types `name` into a file dialog's name field and presses Enter, as a user would.
+// Types `name` into a file dialog's name field and clicks "Save", as a user
+// would (Enter could go to the name completer's list instead).
 void TypeName(QFileDialog* d, const QString& name) {
     auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    QVERIFY(edit);
+    auto* buttons = d->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QPushButton* save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
+    if (!edit || !save) return d->reject(); // and the test's checks fail
     edit->clear();
     QTest::keyClicks(edit, name);
-    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::mouseClick(save, Qt::LeftButton);
 }
 
 unsigned ModeOf(const QString& path) {

@@ -731,6 +731,9 @@ class TestVideo : public QObject {
     void peakMemoryOfALargeRecordingIsBounded() {
         QFETCH(QString, name);
         QFETCH(QSize, size);
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the sanitizer's allocator holds freed memory back and pads every block");
+#endif
         const auto measure = [&](int frames) -> qint64 {
             QProcess child;
             child.start(QCoreApplication::applicationFilePath(),
