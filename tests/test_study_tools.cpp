@@ -14,7 +14,9 @@
 #include "window/form1.h"
 #include "window/masked_edit.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFrame>
@@ -68,8 +70,14 @@ void TypeName(QFileDialog* d, const QString& name) {
     auto* buttons = d->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     QPushButton* save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
     if (!edit || !save) return d->reject(); // and the test's checks fail
+    // Shown and laid out, so the click lands on the button.
+    if (!QTest::qWaitForWindowExposed(d)) return d->reject();
     edit->clear();
     QTest::keyClicks(edit, name);
+    // The name completer's list, when it has come up, would take the click;
+    // the button waits for the dialog to have looked at the folder.
+    if (QCompleter* c = edit->completer(); c && c->popup()) c->popup()->hide();
+    QTRY_VERIFY_WITH_TIMEOUT(save->isEnabled(), 20000);
     QTest::mouseClick(save, Qt::LeftButton);
 }
 
