@@ -138,11 +138,12 @@ std::string CsvRow(const CsvRecord& row, CsvFormat format) {
 }
 
 bool WriteCsv(std::size_t count, const std::function<CsvRecord(std::size_t)>& row, CsvFormat format,
-              const std::function<bool(std::string_view)>& write) {
+              const std::function<bool(std::string_view)>& write, std::size_t every) {
     std::string line = CsvHeader(format);
     line += '\n';
     if (!write(line)) return false;
-    for (std::size_t i = 0; i < count; ++i) {
+    if (every == 0) every = 1;
+    for (std::size_t i = 0; i < count; i += every) {
         line = CsvRow(row(i), format);
         line += '\n';
         if (!write(line)) return false;

@@ -38,6 +38,13 @@ extern const std::array<OverlayColour, OverlayItemCount> kOverlayColours;
 
 using OverlaySwitches = std::array<bool, OverlayItemCount>;
 
+// Whether any item is on, so that there is an overlay to draw at all.
+inline bool AnyOn(const OverlaySwitches& on) {
+    for (bool b : on)
+        if (b) return true;
+    return false;
+}
+
 // World units per unit of velocity and of acceleration: with the default
 // coefficients the longest arrows are about one cart-width long.
 inline constexpr double kVelocityScale = 0.25;

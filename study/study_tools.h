@@ -11,12 +11,14 @@
 #include <QObject>
 #include <QPointer>
 
+#include <cstddef>
 #include <memory>
 
 class QAction;
 class QImage;
 class QMenu;
 class QSettings;
+class QShortcut;
 class QWidget;
 
 namespace cm {
@@ -25,6 +27,7 @@ class TForm1;
 class AnalysisWindow;
 class InstantTools;
 class KinematicsRecorder;
+class OverlayLegend;
 class SettingsStore;
 class VariantActions;
 class VideoRecorder;
@@ -39,7 +42,8 @@ class StudyTools : public QObject {
 
     void applyPreset(ViewPreset preset);
     void saveScreenshot(const QString& path);
-    void exportCsv(const QString& path, CsvFormat format = kCsvPoint);
+    // Every `every`-th tick of the record, as the export dialog offers.
+    void exportCsv(const QString& path, CsvFormat format = kCsvPoint, std::size_t every = 1);
     // Asks for the file and the format, then exports.
     void askCsvExport(QWidget* parent);
     void showAnalysis();
@@ -99,7 +103,9 @@ class StudyTools : public QObject {
     QPointer<AnalysisWindow> analysis_;
     InstantTools* instant_ = nullptr;
     VideoRecorder* video_ = nullptr;
-    QWidget* legend_ = nullptr;
+    OverlayLegend* legend_ = nullptr;
+    QShortcut* restartKey_ = nullptr;
+    QShortcut* helpKey_ = nullptr;
     SettingsStore* settings_ = nullptr;
     VariantActions* variants_ = nullptr;
     OverlaySwitches on_ = {};
