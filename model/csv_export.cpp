@@ -1,6 +1,7 @@
 #include "model/csv_export.h"
 
 #include "model/compat.h"
+#include "model/fields.h"
 
 #include <charconv>
 #include <cmath>
@@ -18,6 +19,11 @@ struct AsValue {};
 
 // The one list of columns: the writer, the reader and the header all walk it,
 // so they cannot disagree on the order.
+// The input columns are named where the fields are listed.
+constexpr const char* Column(FieldId id) {
+    return InfoOf(id).csvColumn.data();
+}
+
 template <class Record, class Visit> void ForEachField(Record& r, Visit&& visit) {
     auto& s = r.sample;
     visit("t", s.t, AsTime{});
@@ -65,20 +71,20 @@ template <class Record, class Visit> void ForEachField(Record& r, Visit&& visit)
     visit("dF2_dt", s.dF2, v);
     visit("d2F2_dt2", s.d2F2, v);
     auto& c = r.coefficients;
-    visit("a1", c.a1, v);
-    visit("k1", c.k1, v);
-    visit("b1", c.b1, v);
-    visit("dt", c.dt, v);
-    visit("fi0", c.fi0, v);
-    visit("a2", c.a2, v);
-    visit("k2", c.k2, v);
-    visit("b2", c.b2, v);
+    visit(Column(FieldId::A1), c.a1, v);
+    visit(Column(FieldId::K1), c.k1, v);
+    visit(Column(FieldId::B1), c.b1, v);
+    visit(Column(FieldId::TimeStep), c.dt, v);
+    visit(Column(FieldId::Fi0), c.fi0, v);
+    visit(Column(FieldId::A2), c.a2, v);
+    visit(Column(FieldId::K2), c.k2, v);
+    visit(Column(FieldId::B2), c.b2, v);
     auto& p = r.point;
-    visit("alpha", p.alpha, v);
-    visit("beta", p.beta, v);
-    visit("beta_p", p.betaP, v);
-    visit("gamma", p.gamma, v);
-    visit("gamma_p", p.gammaP, v);
+    visit(Column(FieldId::Alpha), p.alpha, v);
+    visit(Column(FieldId::Beta), p.beta, v);
+    visit(Column(FieldId::BetaP), p.betaP, v);
+    visit(Column(FieldId::Gamma), p.gamma, v);
+    visit(Column(FieldId::GammaP), p.gammaP, v);
 }
 
 template <class T> void AppendNumber(std::string& out, T value, char decimal) {
