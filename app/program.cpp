@@ -3,6 +3,7 @@
 #include "app/fp_environment.h"
 #include "app/heap_tuning.h"
 #include "app/translations.h"
+#include "study/save_file.h"
 #include "study/study_tools.h"
 #include "study/variant_actions.h"
 #include "window/app_title.h"
@@ -302,6 +303,8 @@ int RunProgram(int argc, char** argv, const std::function<void(TForm1&)>& instru
                            [&tools, variantFile] { tools.variants().openNative(variantFile); });
     if (instrument) instrument(form);
     form.show();
+    // What a run killed while saving left behind, once the window is up.
+    QTimer::singleShot(0, &tools, [] { RemoveUnfinishedFiles(); });
     QApplication::exec();
     return 0;
 }

@@ -48,6 +48,10 @@ const std::array<CheckableValue, kCheckedVectorCount * kCheckedComponentCount> k
 
 } // namespace
 
+QuantityUnit UnitOf(CheckedVector vector) {
+    return kVectors[static_cast<int>(vector)].unit;
+}
+
 std::span<const CheckableValue> CheckableValues() {
     return kValues;
 }

@@ -40,6 +40,9 @@ struct CheckableValue {
     QuantityUnit unit;
 };
 
+// The unit of a vector's components and modulus.
+QuantityUnit UnitOf(CheckedVector vector);
+
 // Every value the readouts list, row by row, column by column (36 of them).
 std::span<const CheckableValue> CheckableValues();
 // The value named by `key`, if any value has that key.

@@ -2,7 +2,9 @@
 
 #include "model/kinematics_recorder.h"
 #include "model/label_format.h"
+#include "model/solution_check.h"
 #include "study/readout_table.h"
+#include "study/teaching_texts.h"
 #include "study/time_plot.h"
 #include "window/ticker_label.h"
 
@@ -32,33 +34,20 @@ constexpr std::size_t kPlotPoints = 400;
 constexpr int kRefreshMs = 200;
 constexpr int kRefreshesPerPlot = 5;
 
-struct Row {
-    const char* name;
-    Vec3d KinematicsSample::*vector;
-};
-const Row kRows[] = {
-    {QT_TRANSLATE_NOOP("cm::AnalysisWindow", "Положение точки"), &KinematicsSample::position},
-    {QT_TRANSLATE_NOOP("cm::AnalysisWindow", "Относительная скорость"),
-     &KinematicsSample::relativeVelocity},
-    {QT_TRANSLATE_NOOP("cm::AnalysisWindow", "Переносная скорость"),
-     &KinematicsSample::transportVelocity},
-    {QT_TRANSLATE_NOOP("cm::AnalysisWindow", "Абсолютная скорость"),
-     &KinematicsSample::absoluteVelocity},
-    {QT_TRANSLATE_NOOP("cm::AnalysisWindow", "Относительное касательное ускорение"),
-     &KinematicsSample::relativeTangentialAcceleration},
-    {QT_TRANSLATE_NOOP("cm::AnalysisWindow", "Относительное нормальное ускорение"),
-     &KinematicsSample::relativeNormalAcceleration},
-    {QT_TRANSLATE_NOOP("cm::AnalysisWindow", "Переносное ускорение"),
-     &KinematicsSample::transportAcceleration},
-    {QT_TRANSLATE_NOOP("cm::AnalysisWindow", "Кориолисово ускорение"),
-     &KinematicsSample::coriolisAcceleration},
-    {QT_TRANSLATE_NOOP("cm::AnalysisWindow", "Абсолютное ускорение"),
-     &KinematicsSample::absoluteAcceleration},
-};
+// The units are the model's, named once for the readouts, the plots, the
+// check of a solution and the answer key.
+const char* const kUnitsHead = QT_TRANSLATE_NOOP("cm::AnalysisWindow", "ед. изм.");
+
+// The rows are the vectors a solution is checked on, in the same order, so
+// what a student is asked is always a value the window shows.
+constexpr int kRowCount = kCheckedVectorCount;
+CheckedVector RowVector(int row) {
+    return static_cast<CheckedVector>(row);
+}
 
 const char* const kColumns[] = {"x", "y", "z", QT_TRANSLATE_NOOP("cm::AnalysisWindow", "модуль")};
 constexpr int kColumnCount = 4;
-constexpr int kRowCount = int(std::size(kRows));
+static_assert(kColumnCount == kCheckedComponentCount, "the columns are the checked components");
 
 // Plot colours: blue, green and orange, told apart also by the legend.
 const QColor kSeriesColours[3] = {QColor(32, 159, 223), QColor(153, 202, 83), QColor(246, 166, 37)};
@@ -82,12 +71,21 @@ AnalysisWindow::AnalysisWindow(const KinematicsRecorder& recorder,
     coordinates_->setObjectName(QStringLiteral("CoordinatesPlot"));
     speeds_->setObjectName(QStringLiteral("SpeedsPlot"));
     QStringList rowNames, columnNames;
-    for (const Row& row : kRows)
-        rowNames << Shown(row.name);
+    for (int r = 0; r < kRowCount; ++r)
+        rowNames << VectorName(RowVector(r));
     for (const char* column : kColumns)
         columnNames << Shown(column);
     table_ = new ReadoutTable(rowNames, columnNames, this);
     table_->setObjectName(QStringLiteral("Readouts"));
+    QStringList units;
+    for (int r = 0; r < kRowCount; ++r)
+        units << UnitText(UnitOf(RowVector(r)));
+    table_->setUnits(Shown(kUnitsHead), units);
+    const QString metre = UnitText(QuantityUnit::Metre);
+    const QString speed = UnitText(QuantityUnit::MetrePerSecond);
+    const QString second = UnitText(QuantityUnit::Second);
+    coordinates_->setUnits(metre, second);
+    speeds_->setUnits(speed, second);
 
     moment_ = new TickerLabel(this);
     moment_->setObjectName(QStringLiteral("Moment"));
@@ -97,9 +95,11 @@ AnalysisWindow::AnalysisWindow(const KinematicsRecorder& recorder,
     setAccessibleDescription(tr("Графики координат и скоростей точки по времени и значения "
                                 "векторов сложного движения в показанный момент"));
     coordinates_->setAccessibleDescription(
-        tr("Координаты x, y, z точки в зависимости от времени t"));
+        tr("Координаты x, y, z точки в зависимости от времени t")
+            .append(QStringLiteral("; %1, %2").arg(metre, second)));
     speeds_->setAccessibleDescription(
-        tr("Абсолютная, относительная и переносная скорости точки в зависимости от времени t"));
+        tr("Абсолютная, относительная и переносная скорости точки в зависимости от времени t")
+            .append(QStringLiteral("; %1, %2").arg(speed, second)));
     table_->setAccessibleName(tr("Векторы сложного движения"));
     table_->setAccessibleDescription(
         tr("Проекции x, y, z и модуль каждого вектора сложного движения точки"));
@@ -154,7 +154,8 @@ QString AnalysisWindow::readout(const QString& row) const {
     const QStringList parts = row.split(QLatin1Char('/'));
     if (parts.size() != 2) return {};
     for (int r = 0; r < kRowCount; ++r) {
-        if (parts[0] != QString::fromUtf8(kRows[r].name)) continue;
+        if (parts[0] != QString::fromUtf8(VectorSourceName(RowVector(r)))) continue;
+        if (parts[1] == QString::fromUtf8(kUnitsHead)) return table_->unit(r);
         for (int c = 0; c < kColumnCount; ++c)
             if (parts[1] == QString::fromUtf8(kColumns[c])) return table_->cell(r, c);
     }
@@ -171,12 +172,14 @@ QString AnalysisWindow::readoutsText() const {
     QString text = moment_->text() + QLatin1Char('\n');
     for (int c = 0; c < kColumnCount; ++c)
         text += QLatin1Char('\t') + Shown(kColumns[c]);
-    text += QLatin1Char('\n');
+    // The units in a column of their own: every value cell stays a number a
+    // spreadsheet reads.
+    text += QLatin1Char('\t') + Shown(kUnitsHead) + QLatin1Char('\n');
     for (int r = 0; r < kRowCount; ++r) {
-        text += Shown(kRows[r].name);
+        text += VectorName(RowVector(r));
         for (int c = 0; c < kColumnCount; ++c)
             text += QLatin1Char('\t') + table_->cell(r, c);
-        text += QLatin1Char('\n');
+        text += QLatin1Char('\t') + table_->unit(r) + QLatin1Char('\n');
     }
     return text;
 }
@@ -199,11 +202,11 @@ void AnalysisWindow::refresh() {
         moment_->showText(tr("Значения в момент t = %1 с")
                               .arg(QString::fromStdString(FormatLabelNumber(k.t, sep))));
         for (int r = 0; r < kRowCount; ++r) {
-            const Vec3d v = k.*(kRows[r].vector);
-            const double len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-            const double parts[kColumnCount] = {v.x, v.y, v.z, len};
             for (int c = 0; c < kColumnCount; ++c)
-                table_->setCell(r, c, QString::fromStdString(FormatLabelNumber(parts[c], sep)));
+                table_->setCell(
+                    r, c,
+                    QString::fromStdString(FormatLabelNumber(
+                        ValueOf(k, RowVector(r), static_cast<CheckedComponent>(c)), sep)));
         }
     }
     if (refreshes_++ % kRefreshesPerPlot != 0) return;

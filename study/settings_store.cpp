@@ -20,8 +20,17 @@ namespace {
 
 // Key names in the settings file, in the order of OverlayItem.
 const char* const kOverlayKeys[StudyTools::OverlayCount] = {
-    "absoluteTrace",    "relativeTrace",        "relativeVelocity",      "transportVelocity",
-    "absoluteVelocity", "relativeAcceleration", "transportAcceleration", "absoluteAcceleration",
+    "absoluteTrace",
+    "relativeTrace",
+    "relativeVelocity",
+    "transportVelocity",
+    "absoluteVelocity",
+    "relativeAcceleration",
+    "transportAcceleration",
+    "absoluteAcceleration",
+    "relativeTangentialAcceleration",
+    "relativeNormalAcceleration",
+    "coriolisAcceleration",
 };
 
 QString FolderKey(DialogFolder dialog) {
@@ -49,6 +58,9 @@ const QString kGeometry = QStringLiteral("window/geometry");
 const QString kAzimuth = QStringLiteral("camera/azimuth");
 const QString kElevation = QStringLiteral("camera/elevation");
 const QString kZoom = QStringLiteral("camera/zoom");
+const QString kCartFrame = QStringLiteral("camera/cartFrame");
+const QString kVectorScale = QStringLiteral("tools/vectorScale");
+const QString kVectorNames = QStringLiteral("tools/vectorNames");
 const QString kAnalysisOpen = QStringLiteral("analysis/open");
 const QString kAnalysisGeometry = QStringLiteral("analysis/geometry");
 
@@ -151,6 +163,9 @@ void SettingsStore::restore(TForm1& form, StudyTools& tools) {
     for (int i = 0; i < StudyTools::OverlayCount; ++i)
         if (auto on = flag(OverlayKey(i)); on && *on)
             tools.setOverlay(StudyTools::Overlay(i), true);
+    if (auto cart = flag(kCartFrame); cart && *cart) tools.setViewFrame(ViewFrame::Cart);
+    if (auto scale = number(kVectorScale)) tools.setVectorScale(*scale); // refuses a stranger
+    if (auto names = flag(kVectorNames)) tools.setVectorNames(*names);
     if (auto open = flag(kAnalysisOpen); open && *open) {
         const std::optional<QByteArray> geometry = bytes(kAnalysisGeometry);
         // After the main window has been shown, so it opens over it.
@@ -174,6 +189,9 @@ void SettingsStore::save(TForm1& form, const StudyTools& tools) {
         values.append({kZoom, NumberText(form.zoom())});
         for (int i = 0; i < StudyTools::OverlayCount; ++i)
             values.append({OverlayKey(i), FlagText(tools.overlay(StudyTools::Overlay(i)))});
+        values.append({kCartFrame, FlagText(tools.viewFrame() == ViewFrame::Cart)});
+        values.append({kVectorScale, NumberText(tools.vectorScale())});
+        values.append({kVectorNames, FlagText(tools.vectorNames())});
         const AnalysisWindow* analysis = tools.analysisWindow();
         values.append({kAnalysisOpen, FlagText(analysis && analysis->isVisible())});
         if (analysis) values.append({kAnalysisGeometry, analysis->saveGeometry()});

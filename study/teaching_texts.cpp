@@ -27,9 +27,14 @@ const char* const kUnits[] = {
     QT_TRANSLATE_NOOP("cm::Units", "м"),
     QT_TRANSLATE_NOOP("cm::Units", "м/с"),
     QT_TRANSLATE_NOOP("cm::Units", "м/с²"),
+    QT_TRANSLATE_NOOP("cm::Units", "с"),
 };
 
 } // namespace
+
+const char* VectorSourceName(CheckedVector vector) {
+    return kVectorNames[static_cast<int>(vector)];
+}
 
 QString VectorName(CheckedVector vector) {
     return QCoreApplication::translate("cm::AnalysisWindow",

@@ -14,6 +14,9 @@ class QWidget;
 
 namespace cm {
 
+// The vector's name as the analysis window's row has it, untranslated (the
+// row's key), and as shown.
+const char* VectorSourceName(CheckedVector vector);
 QString VectorName(CheckedVector vector);
 QString ComponentName(CheckedComponent component);
 QString UnitText(QuantityUnit unit);

@@ -256,6 +256,39 @@ class TestTeaching : public cm::test::WindowSuite {
                  QStringLiteral("Момент t = 2,25 с"));
     }
 
+    // What the check asks for is what the analysis window lists, row for row
+    // and column for column, in the same words and units: a row added to one
+    // and not to the other fails here.
+    void checkedValuesAreTheReadouts() {
+        pausedAtMoment(QStringLiteral("1,5"));
+        tools->showAnalysis();
+        AnalysisWindow* analysis = tools->analysisWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(analysis));
+        analysis->refreshNow();
+        SolutionCheckDialog* d = openCheck();
+        QVERIFY(d);
+        QStringList lines = analysis->readoutsText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY(lines.size() > 2);
+        lines.removeFirst(); // the moment
+        const QStringList head = lines.takeFirst().split(QLatin1Char('\t'));
+        // An empty cell over the names, the columns, the units' head.
+        QCOMPARE(head.size(), 1 + kCheckedComponentCount + 1);
+        QCOMPARE(lines.size(), kCheckedVectorCount);
+        const auto values = CheckableValues();
+        QCOMPARE(int(values.size()), lines.size() * kCheckedComponentCount);
+        for (int r = 0; r < lines.size(); ++r) {
+            const QStringList cells = lines[r].split(QLatin1Char('\t'));
+            QCOMPARE(cells.size(), head.size());
+            for (int c = 0; c < kCheckedComponentCount; ++c) {
+                const CheckableValue& v = values[std::size_t(r * kCheckedComponentCount + c)];
+                QLineEdit* entry = d->entry(QString::fromStdString(v.key));
+                QVERIFY2(entry, v.key.c_str());
+                QCOMPARE(entry->accessibleName(), QStringLiteral("%1, %2 (%3)")
+                                                      .arg(cells.first(), head[c + 1], cells.last()));
+            }
+        }
+    }
+
     // The check dialog and its entries are reached with the keyboard and
     // named for screen readers.
     void checkDialogIsReachedByKeys() {

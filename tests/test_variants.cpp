@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QDialogButtonBox>
+#include <QScreen>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -112,6 +114,12 @@ class FifoWriterComesBy {
     std::thread thread_;
 };
 
+// The text the variant's note box shows.
+QString NoteText(const QDialog* note) {
+    const auto* view = note->findChild<QPlainTextEdit*>(QStringLiteral("VariantNoteView"));
+    return view ? view->toPlainText() : QString();
+}
+
 } // namespace
 
 class TestVariants : public cm::test::WindowSuite {
@@ -162,7 +170,7 @@ class TestVariants : public cm::test::WindowSuite {
         QVERIFY(tools->variants().open(
             write("known.cmvariant", VariantJson(OtherTexts(), " \"title\": \"Известный\","))));
         QCOMPARE(fieldTexts(), OtherTexts());
-        qDeleteAll(form->findChildren<QMessageBox*>(QStringLiteral("VariantNote")));
+        qDeleteAll(form->findChildren<QDialog*>(QStringLiteral("VariantNote")));
     }
 
   private slots:
@@ -219,8 +227,8 @@ class TestVariants : public cm::test::WindowSuite {
         QCOMPARE(fieldTexts(), before);
         QCOMPARE(tools->variants().title(), QStringLiteral("Вариант 7"));
         QCOMPARE(tools->variants().note(), QStringLiteral("Найдите скорость точки\nпри t1 = 2 с."));
-        auto* note = form->findChild<QMessageBox*>(QStringLiteral("VariantNote"));
-        QVERIFY(note && note->isVisible() && note->text().contains("при t1 = 2 с."));
+        auto* note = form->findChild<QDialog*>(QStringLiteral("VariantNote"));
+        QVERIFY(note && note->isVisible() && NoteText(note).contains("при t1 = 2 с."));
         QVERIFY(!note->isModal());
 
         if (QTest::currentDataTag() == QLatin1String("texts that do not parse")) {
@@ -258,8 +266,49 @@ class TestVariants : public cm::test::WindowSuite {
         QCOMPARE(box("Edit5")->text().size(), 32767);
         QCOMPARE(static_cast<MaskedEdit*>(box("MaskEdit9"))->programText(),
                  QString::fromUtf8("𝛼 "));
-        auto* note = form->findChild<QMessageBox*>(QStringLiteral("VariantNote"));
-        QVERIFY(note && note->textFormat() == Qt::PlainText);
+        // Shown as the characters it is, never as markup.
+        auto* note = form->findChild<QDialog*>(QStringLiteral("VariantNote"));
+        QVERIFY(note && NoteText(note).startsWith(QStringLiteral("<b>не разметка</b>")));
+    }
+
+    void longNoteStaysOnScreen_data() {
+        QTest::addColumn<QString>("note");
+        QStringList lines;
+        for (int i = 1; i <= 80; ++i) lines << QStringLiteral("Строка задачи номер %1.").arg(i);
+        QTest::newRow("80 lines") << lines.join('\n');
+        QTest::newRow("a line of a million characters") << QString(1000000, QLatin1Char('x'));
+    }
+    void longNoteStaysOnScreen() {
+        // A task longer than the screen scrolls inside a box that fits the
+        // screen, with OK in view, and the whole text is there to read.
+        QFETCH(QString, note);
+        qDeleteAll(form->findChildren<QDialog*>(QStringLiteral("VariantNote")));
+        Variant v = tools->variants().current();
+        v.title = QStringLiteral("Длинная задача");
+        v.note = note;
+        const QString path = dir.filePath("long.cmvariant");
+        tools->variants().apply(v);
+        QVERIFY(tools->variants().save(path));
+        QVERIFY(tools->variants().open(path));
+        auto* box = form->findChild<QDialog*>(QStringLiteral("VariantNote"));
+        QVERIFY(box);
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        const QRect area = box->screen()->availableGeometry();
+        QVERIFY2(box->frameGeometry().width() <= area.width() &&
+                     box->frameGeometry().height() <= area.height(),
+                 qPrintable(QStringLiteral("%1x%2 on %3x%4")
+                                .arg(box->frameGeometry().width())
+                                .arg(box->frameGeometry().height())
+                                .arg(area.width())
+                                .arg(area.height())));
+        auto* ok = box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        QVERIFY(ok && ok->isVisible());
+        const QRect okOnScreen(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+        QVERIFY(area.contains(okOnScreen));
+        QVERIFY(box->rect().contains(QRect(ok->mapTo(box, QPoint(0, 0)), ok->size())));
+        QCOMPARE(NoteText(box), v.title + "\n\n" + note);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QTRY_VERIFY(!form->findChild<QDialog*>(QStringLiteral("VariantNote")));
     }
 
     void invalidFileChangesNothing_data() {
@@ -344,7 +393,7 @@ class TestVariants : public cm::test::WindowSuite {
         QVERIFY2(reports[0].startsWith("Вариант не открыт: файл «" + path + "» — "),
                  qPrintable(reports[0]));
         QVERIFY2(reports[0].contains(fault), qPrintable(reports[0]));
-        QVERIFY(!form->findChild<QMessageBox*>(QStringLiteral("VariantNote")));
+        QVERIFY(!form->findChild<QDialog*>(QStringLiteral("VariantNote")));
     }
 
     void unreadablePathsChangeNothing_data() {
