@@ -34,6 +34,9 @@ class AnalysisWindow : public QWidget {
     // The readout text of one row, as shown (for tests).
     QString readout(const QString& row) const;
     int plottedPoints() const;
+    // Whether the point moves along the disk: the note under the readouts
+    // says why the Coriolis acceleration vanishes or what it is.
+    void setMovingPoint(bool on);
 
   signals:
     void exportRequested();
@@ -50,6 +53,7 @@ class AnalysisWindow : public QWidget {
     TimePlot* speeds_;
     ReadoutTable* table_;
     TickerLabel* moment_;
+    QLabel* coriolis_;
     unsigned long shownRevision_ = 0;
     unsigned refreshes_ = 0;
 };

@@ -8,6 +8,7 @@
 #include "render/scene_surface.h"
 #include "study/analysis_window.h"
 #include "study/instant_tools.h"
+#include "study/moving_point_panel.h"
 #include "study/save_file.h"
 #include "study/settings_store.h"
 #include "study/variant_actions.h"
@@ -158,6 +159,8 @@ void StudyTools::buildMenus() {
     QMenu* analysis = bar->addMenu(tr("&Анализ"));
     instant_ = new InstantTools(form_, *recorder_, analysis->menuAction(), this);
     analysis->addAction(tr("Анализ движения…"), this, &StudyTools::showAnalysis);
+    movingPointAction_ =
+        analysis->addAction(tr("Движущаяся точка…"), this, &StudyTools::showMovingPoint);
 
     QMenu* help = bar->addMenu(tr("&Справка"));
     help->addAction(tr("Сочетания клавиш…"), this, &StudyTools::showShortcuts);
@@ -250,7 +253,9 @@ void StudyTools::modelUpdated() {
     // Both timers bring a frame every 25 ms, also while paused; an unchanged
     // sample must not count as a change, or the overlay would redraw a still
     // picture forever.
-    if (recorder_->record(s.t, s.coefficients, form_.pointParameters()) && anyOverlay())
+    if (recorder_->record(s.t, s.coefficients, form_.pointParameters(),
+                          form_.core().relativeMotion()) &&
+        anyOverlay())
         form_.overlayChanged();
 }
 
@@ -339,9 +344,27 @@ void StudyTools::showAnalysis() {
         connect(analysis_, &AnalysisWindow::exportRequested, this,
                 [this] { askCsvExport(analysis_); });
         instant_->setAnalysisWindow(analysis_);
+        analysis_->setMovingPoint(form_.core().movingPoint());
     }
     analysis_->show();
     analysis_->raise();
+}
+
+MovingPointPanel& StudyTools::movingPoint() {
+    if (!movingPoint_) {
+        movingPoint_ = new MovingPointPanel(form_, &form_);
+        connect(movingPoint_, &MovingPointPanel::switched, this, [this](bool on) {
+            if (analysis_) analysis_->setMovingPoint(on);
+        });
+    }
+    return *movingPoint_;
+}
+
+void StudyTools::showMovingPoint() {
+    MovingPointPanel& panel = movingPoint();
+    panel.show();
+    panel.raise();
+    panel.activateWindow();
 }
 
 void StudyTools::showShortcuts() {

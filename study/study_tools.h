@@ -25,6 +25,7 @@ class TForm1;
 class AnalysisWindow;
 class InstantTools;
 class KinematicsRecorder;
+class MovingPointPanel;
 class SettingsStore;
 class VariantActions;
 class VideoRecorder;
@@ -43,6 +44,11 @@ class StudyTools : public QObject {
     // Asks for the file and the format, then exports.
     void askCsvExport(QWidget* parent);
     void showAnalysis();
+    // "Анализ → Движущаяся точка…": the panel of the point that moves along
+    // the disk, made on first use.
+    void showMovingPoint();
+    MovingPointPanel& movingPoint();
+    QAction* movingPointAction() const { return movingPointAction_; }
     void showShortcuts();
     void showAbout();
 
@@ -84,6 +90,8 @@ class StudyTools : public QObject {
     TForm1& form_;
     std::unique_ptr<KinematicsRecorder> recorder_;
     QPointer<AnalysisWindow> analysis_;
+    QPointer<MovingPointPanel> movingPoint_;
+    QAction* movingPointAction_ = nullptr;
     InstantTools* instant_ = nullptr;
     VideoRecorder* video_ = nullptr;
     QWidget* legend_ = nullptr;
