@@ -48,7 +48,8 @@ MovingPointPanel::MovingPointPanel(TForm1& form, QWidget* parent)
     auto* lawLabel = new QLabel(tr("Закон относительного движения"), this);
     lawLabel->setBuddy(law_);
     auto* hint = new QLabel(
-        tr("s или r в метрах от точки, заданной полями; t — время, с. Например: sin(2*t)/2. "
+        tr("s — путь по ободу от точки, заданной полями, r — расстояние от оси диска по лучу "
+           "через эту точку, в метрах; t — время, с. Например: sin(2*t)/2. "
            "Функции: sin cos tan asin acos atan sqrt exp ln abs, постоянная pi, степень ^."),
         this);
     hint->setWordWrap(true);
