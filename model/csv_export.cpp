@@ -16,7 +16,7 @@ struct AsValue {};
 
 // The one list of columns: the writer, the reader and the header all walk it,
 // so they cannot disagree on the order.
-template <class Record, class Visit> void ForEachField(Record& r, Visit&& visit) {
+template <class Record, class Visit> void ForEachField(Record& r, Visit&& visit, bool law) {
     auto& s = r.sample;
     visit("t", s.t, AsTime{});
     const AsValue v;
@@ -77,6 +77,12 @@ template <class Record, class Visit> void ForEachField(Record& r, Visit&& visit)
     visit("beta_p", p.betaP, v);
     visit("gamma", p.gamma, v);
     visit("gamma_p", p.gammaP, v);
+    if (!law) return;
+    auto& l = r.law;
+    visit("law_path", l.path, v);
+    visit("law", l.value, v);
+    visit("dlaw_dt", l.first, v);
+    visit("d2law_dt2", l.second, v);
 }
 
 template <class T> void AppendNumber(std::string& out, T value, char decimal) {
@@ -102,19 +108,22 @@ template <class T> void AppendNumber(std::string& out, T value, char decimal) {
 
 } // namespace
 
-const std::vector<std::string_view>& CsvColumns() {
-    static const std::vector<std::string_view> columns = [] {
+const std::vector<std::string_view>& CsvColumns(CsvFormat format) {
+    static const auto names = [](bool law) {
         std::vector<std::string_view> names;
         CsvRecord record;
-        ForEachField(record, [&](const char* name, auto&, auto) { names.emplace_back(name); });
+        ForEachField(
+            record, [&](const char* name, auto&, auto) { names.emplace_back(name); }, law);
         return names;
-    }();
-    return columns;
+    };
+    static const std::vector<std::string_view> columns = names(false);
+    static const std::vector<std::string_view> withLaw = names(true);
+    return format.law ? withLaw : columns;
 }
 
 std::string CsvHeader(CsvFormat format) {
     std::string header;
-    for (const std::string_view name : CsvColumns()) {
+    for (const std::string_view name : CsvColumns(format)) {
         if (!header.empty()) header += format.field;
         header += name;
     }
@@ -131,7 +140,7 @@ std::string CsvRow(const CsvRecord& row, CsvFormat format) {
             AppendNumber(line, static_cast<float>(value), format.decimal);
         else
             AppendNumber(line, value, format.decimal);
-    });
+    }, format.law);
     return line;
 }
 
@@ -148,12 +157,12 @@ bool WriteCsv(std::size_t count, const std::function<CsvRecord(std::size_t)>& ro
     return true;
 }
 
-std::vector<CsvField> CsvFields(CsvRecord& record) {
+std::vector<CsvField> CsvFields(CsvRecord& record, CsvFormat format) {
     std::vector<CsvField> fields;
-    fields.reserve(CsvColumns().size());
+    fields.reserve(CsvColumns(format).size());
     ForEachField(record, [&](const char* name, auto& field, auto kind) {
         fields.push_back({name, &field, std::is_same_v<decltype(kind), AsTime>});
-    });
+    }, format.law);
     return fields;
 }
 

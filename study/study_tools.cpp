@@ -323,8 +323,19 @@ void StudyTools::askCsvExport(QWidget* parent) {
 
 void StudyTools::exportCsv(const QString& path, CsvFormat format) {
     const KinematicsRecorder& r = *recorder_;
+    // The relative law's columns only for a run in which the point moved
+    // along the disk, so that an export of the fixed point stays as it was.
+    for (std::size_t i = 0; i < r.historySize() && !format.law; ++i)
+        format.law = r.motionAt(i).on();
     const auto row = [&r](std::size_t i) {
-        return CsvRecord{r.historyAt(i), r.coefficientsAt(i), r.pointAt(i)};
+        CsvRecord record{r.historyAt(i), r.coefficientsAt(i), r.pointAt(i), {}};
+        if (const RelativeMotion& m = r.motionAt(i); m.on()) {
+            // At the clock's float time, as the sample took the law.
+            const Jet j = m.law->Evaluate(static_cast<float>(record.sample.t));
+            record.law = {m.path == RelativePath::Rim ? 1.0 : 2.0, static_cast<double>(j.value),
+                          static_cast<double>(j.first), static_cast<double>(j.second)};
+        }
+        return record;
     };
     const auto writeRows = [&](QIODevice& out) {
         return WriteCsv(r.historySize(), row, format, [&out](std::string_view line) {

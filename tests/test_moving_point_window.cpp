@@ -13,6 +13,7 @@
 #include "study/instant_tools.h"
 #include "study/moving_point_panel.h"
 #include "study/study_tools.h"
+#include "tests/support/csv_reader.h"
 #include "tests/support/window_fixture.h"
 #include "window/field_mark.h"
 #include "window/form1.h"
@@ -25,6 +26,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -227,6 +230,79 @@ class TestMovingPointWindow : public cm::test::WindowSuite {
         QTRY_COMPARE(form->Label19->text(), "z=" + Label(m.position.z));
         QTest::qWait(300);
         QCOMPARE(reports.size(), 1);
+    }
+
+    // The export of a run in which the point moved for a while: the law's
+    // columns follow the others, NaN while the point was fixed; the numbers
+    // are those of the moving point at each row's time. A run with the point
+    // fixed throughout is written as it always was.
+    void exportCarriesTheLaw_data() {
+        QTest::addColumn<bool>("comma");
+        QTest::newRow("decimal point") << false;
+        QTest::newRow("decimal comma") << true;
+    }
+    void exportCarriesTheLaw() {
+        QFETCH(bool, comma);
+        const CsvFormat format = comma ? kCsvComma : kCsvPoint;
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        pausedWindow();
+        const QString fixedPath = dir.filePath(QStringLiteral("fixed.csv"));
+        tools->exportCsv(fixedPath, format);
+        QFile fixedFile(fixedPath);
+        QVERIFY(fixedFile.open(QIODevice::ReadOnly));
+        QCOMPARE(fixedFile.readLine().trimmed().toStdString(), CsvHeader(format));
+        const std::size_t fixedTicks = tools->recorder().historySize();
+
+        MovingPointPanel* panel = openPanel();
+        QVERIFY(panel);
+        click(panel->onBox());
+        click(panel->radiusButton());
+        typeLaw(panel->lawEdit(), QStringLiteral("1+t^2"));
+        QTRY_VERIFY(form->core().relativeMotion().on());
+        QTRY_VERIFY(form->core().relativeMotion().law->Evaluate(2).value == 5);
+        for (int i = 0; i < 5; ++i)
+            tools->instant().stepForward();
+        QTRY_COMPARE(tools->recorder().historySize(), fixedTicks + 5);
+
+        const QString path = dir.filePath(QStringLiteral("moving.csv"));
+        tools->exportCsv(path, format);
+        QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
+        CsvFormat withLaw = format;
+        withLaw.law = true;
+        std::vector<CsvRecord> rows;
+        std::string error;
+        QVERIFY2(ReadCsv(path.toStdString(), &rows, withLaw, &error), error.c_str());
+        QCOMPARE(rows.size(), tools->recorder().historySize());
+        QVERIFY(CsvHeader(withLaw).ends_with(std::string(1, format.field) +
+                                             "gamma_p" + format.field + "law_path" +
+                                             format.field + "law" + format.field + "dlaw_dt" +
+                                             format.field + "d2law_dt2"));
+        const Formula law = Formula::Parse("1+t^2", ",");
+        std::size_t moving = 0;
+        for (const CsvRecord& row : rows) {
+            const float t = static_cast<float>(row.sample.t);
+            if (row.law.path == 0) {
+                QVERIFY(std::isnan(row.law.value) && std::isnan(row.law.first) &&
+                        std::isnan(row.law.second));
+                const KinematicsSample k = EvaluateKinematics(t, row.coefficients, row.point);
+                QCOMPARE(row.sample.position.z, k.position.z);
+                continue;
+            }
+            ++moving;
+            QCOMPARE(row.law.path, 2.0);
+            const Jet j = law.Evaluate(t);
+            QCOMPARE(row.law.value, static_cast<double>(j.value));
+            QCOMPARE(row.law.first, static_cast<double>(j.first));
+            QCOMPARE(row.law.second, 2.0);
+            const MovingPointSample m =
+                EvaluateMovingPoint(t, row.coefficients, row.point, RelativePath::Radius, law);
+            QCOMPARE(row.sample.position.y, m.position.y);
+            QCOMPARE(row.sample.coriolisAcceleration.z, m.coriolisAcceleration.z);
+        }
+        // The moment the option came on is recorded again with it, then five steps.
+        QVERIFY2(moving >= 5, qPrintable(QString::number(moving)));
+        QVERIFY(moving < rows.size());
     }
 };
 
