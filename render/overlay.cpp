@@ -15,6 +15,7 @@ const std::array<OverlayColour, OverlayItemCount> kOverlayColours = {{
     {0.5f, 0.0f, 0.75f},   // relative acceleration
     {0.0f, 0.45f, 0.45f},  // transport acceleration
     {0.55f, 0.27f, 0.07f}, // absolute acceleration
+    {0.75f, 0.6f, 1.0f},   // Coriolis acceleration
 }};
 
 namespace {
@@ -98,6 +99,7 @@ void DrawKinematicsOverlay(GlApi& gl, const KinematicsSample& k, const PointTrac
         {RelativeAcceleration, Times(relA, kAccelerationScale)},
         {TransportAcceleration, Times(k.transportAcceleration, kAccelerationScale)},
         {AbsoluteAcceleration, Times(k.absoluteAcceleration, kAccelerationScale)},
+        {CoriolisAcceleration, Times(k.coriolisAcceleration, kAccelerationScale)},
     };
     for (auto& [which, v] : arrows)
         if (on[which]) Arrow(gl, at, v, kOverlayColours[which]);

@@ -20,6 +20,8 @@ enum OverlayItem {
     RelativeAcceleration,
     TransportAcceleration,
     AbsoluteAcceleration,
+    // Zero unless the point moves along the disk.
+    CoriolisAcceleration,
     OverlayItemCount
 };
 

@@ -22,6 +22,7 @@ namespace {
 const char* const kOverlayKeys[StudyTools::OverlayCount] = {
     "absoluteTrace",    "relativeTrace",        "relativeVelocity",      "transportVelocity",
     "absoluteVelocity", "relativeAcceleration", "transportAcceleration", "absoluteAcceleration",
+    "coriolisAcceleration",
 };
 
 QString FolderKey(DialogFolder dialog) {

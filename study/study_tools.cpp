@@ -61,6 +61,8 @@ const OverlayText kTexts[StudyTools::OverlayCount] = {
      QT_TRANSLATE_NOOP("cm::StudyTools", "ae — переносное")},
     {QT_TRANSLATE_NOOP("cm::StudyTools", "Ускорение абсолютное"),
      QT_TRANSLATE_NOOP("cm::StudyTools", "a — абсолютное")},
+    {QT_TRANSLATE_NOOP("cm::StudyTools", "Ускорение кориолисово"),
+     QT_TRANSLATE_NOOP("cm::StudyTools", "ac — кориолисово")},
 };
 
 // A note that does not stop the animation while it is read.

@@ -13,7 +13,9 @@
 #include "study/instant_tools.h"
 #include "study/moving_point_panel.h"
 #include "study/study_tools.h"
+#include "render/overlay.h"
 #include "tests/support/csv_reader.h"
+#include "tests/support/scene_projection.h"
 #include "tests/support/window_fixture.h"
 #include "window/field_mark.h"
 #include "window/form1.h"
@@ -27,6 +29,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QFile>
+#include <QImage>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -230,6 +234,61 @@ class TestMovingPointWindow : public cm::test::WindowSuite {
         QTRY_COMPARE(form->Label19->text(), "z=" + Label(m.position.z));
         QTest::qWait(300);
         QCOMPARE(reports.size(), 1);
+    }
+
+    // The Coriolis arrow: nothing while the point is fixed on the disk; with
+    // the point moving, 2 omega x v_rel drawn from the marker in its colour.
+    void coriolisArrowAtTheMarker() {
+        showWindow(Show::ForPixels);
+        pausedWindow();
+        // Where the disk turns fastest, so the arrow is long.
+        const double a2 = form->state().coefficients.a2;
+        tools->instant().goToMoment(QString::number(a2 / 4).replace('.', ','));
+        QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
+        const QColor lavender(191, 153, 255);
+        const auto colourNear = [this](QPointF clientPoint, const QColor& want) {
+            const QPoint g = form->client()->mapToGlobal(clientPoint.toPoint());
+            const QImage img =
+                form->screen()->grabWindow(0, g.x() - 2, g.y() - 2, 5, 5).toImage();
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if (img.pixelColor(x, y) == want) return true;
+            return false;
+        };
+        const auto arrowMiddle = [this] {
+            const KinematicsSample& k = tools->recorder().latest();
+            const Vec3d mid{k.position.x + 0.5 * kAccelerationScale * k.coriolisAcceleration.x,
+                            k.position.y + 0.5 * kAccelerationScale * k.coriolisAcceleration.y,
+                            k.position.z + 0.5 * kAccelerationScale * k.coriolisAcceleration.z};
+            const auto& cam = form->state().camera;
+            return cm::test::Project({mid.x, mid.y, mid.z}, cam.azimuth, cam.elevation,
+                                     form->aspect(),
+                                     QSizeF(form->ClientWidth(), form->ClientHeight()));
+        };
+        tools->setOverlay(StudyTools::CoriolisAcceleration, true);
+        QVERIFY(tools->overlayAction(StudyTools::CoriolisAcceleration)->isChecked());
+        QTest::qWait(200);
+        QCOMPARE(tools->recorder().latest().coriolisAcceleration.y, 0.0);
+        QCOMPARE(tools->recorder().latest().coriolisAcceleration.z, 0.0);
+        const QPointF marker = arrowMiddle();
+        QVERIFY(!colourNear(marker, lavender));
+
+        MovingPointPanel* panel = openPanel();
+        QVERIFY(panel);
+        click(panel->onBox());
+        typeLaw(panel->lawEdit(), QStringLiteral("3*t"));
+        QTRY_VERIFY(form->core().relativeMotion().on());
+        QTRY_VERIFY(tools->recorder().latest().coriolisAcceleration.z != 0);
+        const KinematicsSample& k = tools->recorder().latest();
+        const double length = std::hypot(k.coriolisAcceleration.y, k.coriolisAcceleration.z);
+        QVERIFY2(length * kAccelerationScale > 0.2, qPrintable(QString::number(length)));
+        // The panel may lie over the scene; the window comes to the front.
+        panel->hide();
+        form->activateWindow();
+        const QPointF mid = arrowMiddle();
+        QTRY_VERIFY(colourNear(mid, lavender));
+        tools->setOverlay(StudyTools::CoriolisAcceleration, false);
+        QTRY_VERIFY(!colourNear(mid, lavender));
     }
 
     // The export of a run in which the point moved for a while: the law's

@@ -105,7 +105,7 @@
     </message>
     <message>
         <source>Точка движется по диску: переносное движение — движение тележки и вращение диска, относительное — движение точки по диску; кориолисово ускорение 2ω×vr.</source>
-        <translation>The point moves along the disk: the transport motion is the cart's travel and the disk's turn, the relative motion is the point's travel along the disk; the Coriolis acceleration is 2ω×vr.</translation>
+        <translation>The point moves along the disk: the transport motion is the cart&apos;s travel and the disk&apos;s turn, the relative motion is the point&apos;s travel along the disk; the Coriolis acceleration is 2ω×vr.</translation>
     </message>
 </context>
 <context>
@@ -243,7 +243,7 @@ Qt&apos;s options (-platform NAME, -display DISPLAY, -style STYLE, -reverse and 
     </message>
     <message>
         <source>s — путь по ободу от точки, заданной полями, r — расстояние от оси диска по лучу через эту точку, в метрах; t — время, с. Например: sin(2*t)/2. Функции: sin cos tan asin acos atan sqrt exp ln abs, постоянная pi, степень ^.</source>
-        <translation>s is the arc length along the rim from the point the fields give, r the distance from the disk's axis along the ray through that point, in metres; t is the time in seconds. For example: sin(2*t)/2. Functions: sin cos tan asin acos atan sqrt exp ln abs, the constant pi, the power ^.</translation>
+        <translation>s is the arc length along the rim from the point the fields give, r the distance from the disk&apos;s axis along the ray through that point, in metres; t is the time in seconds. For example: sin(2*t)/2. Functions: sin cos tan asin acos atan sqrt exp ln abs, the constant pi, the power ^.</translation>
     </message>
 </context>
 <context>
@@ -546,6 +546,14 @@ While the cursor is in a text field, Space types into the field.</translation>
     <message>
         <source>Движущаяся точка…</source>
         <translation>Moving point…</translation>
+    </message>
+    <message>
+        <source>Ускорение кориолисово</source>
+        <translation>Coriolis acceleration</translation>
+    </message>
+    <message>
+        <source>ac — кориолисово</source>
+        <translation>ac — Coriolis</translation>
     </message>
 </context>
 <context>
