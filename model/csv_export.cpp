@@ -133,14 +133,17 @@ std::string CsvHeader(CsvFormat format) {
 std::string CsvRow(const CsvRecord& row, CsvFormat format) {
     std::string line;
     bool first = true;
-    ForEachField(row, [&](const char*, const auto& value, auto kind) {
-        if (!first) line += format.field;
-        first = false;
-        if constexpr (std::is_same_v<decltype(kind), AsTime>)
-            AppendNumber(line, static_cast<float>(value), format.decimal);
-        else
-            AppendNumber(line, value, format.decimal);
-    }, format.law);
+    ForEachField(
+        row,
+        [&](const char*, const auto& value, auto kind) {
+            if (!first) line += format.field;
+            first = false;
+            if constexpr (std::is_same_v<decltype(kind), AsTime>)
+                AppendNumber(line, static_cast<float>(value), format.decimal);
+            else
+                AppendNumber(line, value, format.decimal);
+        },
+        format.law);
     return line;
 }
 
@@ -160,9 +163,12 @@ bool WriteCsv(std::size_t count, const std::function<CsvRecord(std::size_t)>& ro
 std::vector<CsvField> CsvFields(CsvRecord& record, CsvFormat format) {
     std::vector<CsvField> fields;
     fields.reserve(CsvColumns(format).size());
-    ForEachField(record, [&](const char* name, auto& field, auto kind) {
-        fields.push_back({name, &field, std::is_same_v<decltype(kind), AsTime>});
-    }, format.law);
+    ForEachField(
+        record,
+        [&](const char* name, auto& field, auto kind) {
+            fields.push_back({name, &field, std::is_same_v<decltype(kind), AsTime>});
+        },
+        format.law);
     return fields;
 }
 

@@ -16,8 +16,7 @@
 
 namespace cm {
 
-MovingPointPanel::MovingPointPanel(TForm1& form, QWidget* parent)
-    : QDialog(parent), form_(form) {
+MovingPointPanel::MovingPointPanel(TForm1& form, QWidget* parent) : QDialog(parent), form_(form) {
     setObjectName(QStringLiteral("MovingPointPanel"));
     setWindowTitle(tr("Движущаяся точка"));
     const ProgramCore& core = form_.core();

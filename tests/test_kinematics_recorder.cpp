@@ -44,9 +44,10 @@ class TestKinematicsRecorder : public QObject {
         QTest::addColumn<int>("firstPath");
         QTest::addColumn<QString>("firstLaw");
         QTest::addColumn<QString>("secondLaw");
-        QTest::newRow("rim, then radius")
-            << int(RelativePath::Rim) << "0.3*t^2" << "1 + sin(t)";
-        QTest::newRow("radius, then rim") << int(RelativePath::Radius) << "2 - t" << "exp(t/4)";
+        QTest::newRow("rim, then radius") << int(RelativePath::Rim) << "0.3*t^2"
+                                          << "1 + sin(t)";
+        QTest::newRow("radius, then rim") << int(RelativePath::Radius) << "2 - t"
+                                          << "exp(t/4)";
     }
     void historyFollowsTheRelativeMotion() {
         QFETCH(int, firstPath);
@@ -60,8 +61,7 @@ class TestKinematicsRecorder : public QObject {
         const RelativeMotion motions[] = {
             {},
             {first, std::make_shared<const Formula>(Formula::Parse(firstLaw.toStdString(), "."))},
-            {second,
-             std::make_shared<const Formula>(Formula::Parse(secondLaw.toStdString(), "."))},
+            {second, std::make_shared<const Formula>(Formula::Parse(secondLaw.toStdString(), "."))},
             {},
         };
         const auto expected = [&](float t, const RelativeMotion& m) {
@@ -81,7 +81,8 @@ class TestKinematicsRecorder : public QObject {
             const RelativeMotion& m = motions[i / 20];
             QVERIFY(r.motionAt(i) == m);
             const KinematicsSample k = r.historyAt(i);
-            QVERIFY2(BitEqual(k, expected(static_cast<float>(k.t), m)), qPrintable(QString::number(i)));
+            QVERIFY2(BitEqual(k, expected(static_cast<float>(k.t), m)),
+                     qPrintable(QString::number(i)));
             const TraceSample& a = r.traces().absolute[i];
             QCOMPARE(a.y, k.position.y);
             QCOMPARE(r.traces().relative[i].z, k.relativePosition.z);

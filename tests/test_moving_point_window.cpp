@@ -9,11 +9,11 @@
 #include "model/kinematics_recorder.h"
 #include "model/label_format.h"
 #include "model/moving_point.h"
+#include "render/overlay.h"
 #include "study/analysis_window.h"
 #include "study/instant_tools.h"
 #include "study/moving_point_panel.h"
 #include "study/study_tools.h"
-#include "render/overlay.h"
 #include "tests/support/csv_reader.h"
 #include "tests/support/scene_projection.h"
 #include "tests/support/window_fixture.h"
@@ -22,14 +22,14 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QFile>
-#include <QImage>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -130,8 +130,8 @@ class TestMovingPointWindow : public cm::test::WindowSuite {
         const RelativePath path = rim ? RelativePath::Rim : RelativePath::Radius;
         const Formula formula = Formula::Parse(law.toStdString(), ",");
         const auto expectedAt = [&](float at) {
-            return EvaluateMovingPoint(at, form->state().coefficients, form->pointParameters(), path,
-                                       formula);
+            return EvaluateMovingPoint(at, form->state().coefficients, form->pointParameters(),
+                                       path, formula);
         };
         MovingPointSample m = expectedAt(t);
         const QStringList movingLabels{"x=" + Label(m.position.x), "y=" + Label(m.position.y),
@@ -147,9 +147,9 @@ class TestMovingPointWindow : public cm::test::WindowSuite {
         const float t2 = form->state().t;
         QVERIFY(t2 > t);
         m = expectedAt(t2);
-        QTRY_COMPARE(pointLabels(), QStringList({"x=" + Label(m.position.x),
-                                                 "y=" + Label(m.position.y),
-                                                 "z=" + Label(m.position.z)}));
+        QTRY_COMPARE(pointLabels(),
+                     QStringList({"x=" + Label(m.position.x), "y=" + Label(m.position.y),
+                                  "z=" + Label(m.position.z)}));
 
         // The readouts: the Coriolis acceleration is 2 omega x v_rel, not zero.
         tools->showAnalysis();
@@ -228,9 +228,9 @@ class TestMovingPointWindow : public cm::test::WindowSuite {
 
         typeLaw(edit, QStringLiteral("t"));
         QTRY_VERIFY(!IsFieldMarked(edit));
-        const MovingPointSample m = EvaluateMovingPoint(
-            form->state().t, form->state().coefficients, form->pointParameters(),
-            RelativePath::Rim, Formula::Parse("t", ","));
+        const MovingPointSample m = EvaluateMovingPoint(form->state().t, form->state().coefficients,
+                                                        form->pointParameters(), RelativePath::Rim,
+                                                        Formula::Parse("t", ","));
         QTRY_COMPARE(form->Label19->text(), "z=" + Label(m.position.z));
         QTest::qWait(300);
         QCOMPARE(reports.size(), 1);
@@ -248,8 +248,7 @@ class TestMovingPointWindow : public cm::test::WindowSuite {
         const QColor lavender(191, 153, 255);
         const auto colourNear = [this](QPointF clientPoint, const QColor& want) {
             const QPoint g = form->client()->mapToGlobal(clientPoint.toPoint());
-            const QImage img =
-                form->screen()->grabWindow(0, g.x() - 2, g.y() - 2, 5, 5).toImage();
+            const QImage img = form->screen()->grabWindow(0, g.x() - 2, g.y() - 2, 5, 5).toImage();
             for (int y = 0; y < img.height(); ++y)
                 for (int x = 0; x < img.width(); ++x)
                     if (img.pixelColor(x, y) == want) return true;
@@ -333,10 +332,9 @@ class TestMovingPointWindow : public cm::test::WindowSuite {
         std::string error;
         QVERIFY2(ReadCsv(path.toStdString(), &rows, withLaw, &error), error.c_str());
         QCOMPARE(rows.size(), tools->recorder().historySize());
-        QVERIFY(CsvHeader(withLaw).ends_with(std::string(1, format.field) +
-                                             "gamma_p" + format.field + "law_path" +
-                                             format.field + "law" + format.field + "dlaw_dt" +
-                                             format.field + "d2law_dt2"));
+        QVERIFY(CsvHeader(withLaw).ends_with(
+            std::string(1, format.field) + "gamma_p" + format.field + "law_path" + format.field +
+            "law" + format.field + "dlaw_dt" + format.field + "d2law_dt2"));
         const Formula law = Formula::Parse("1+t^2", ",");
         std::size_t moving = 0;
         for (const CsvRecord& row : rows) {

@@ -449,9 +449,8 @@ class TestProgramCore : public QObject {
         QVERIFY(!s.core.movingPoint());
         QVERIFY(!s.core.relativeMotion().on());
         const TrackedPoint fixed = s.core.state().point;
-        const TrackedPoint expectedFixed =
-            UpdateTrackedPoint(EvaluateLaws(s.core.state().t, s.core.state().coefficients),
-                               s.core.pointParameters());
+        const TrackedPoint expectedFixed = UpdateTrackedPoint(
+            EvaluateLaws(s.core.state().t, s.core.state().coefficients), s.core.pointParameters());
         QVERIFY(samePoint(fixed, expectedFixed));
 
         // The law typed while off is held, not read.
@@ -487,9 +486,10 @@ class TestProgramCore : public QObject {
         s.core.setMovingPoint(false);
         s.frame();
         QVERIFY(!s.core.relativeMotion().on());
-        QVERIFY(samePoint(s.core.state().point,
-                          UpdateTrackedPoint(EvaluateLaws(s.core.state().t, s.core.state().coefficients),
-                                             s.core.pointParameters())));
+        QVERIFY(samePoint(
+            s.core.state().point,
+            UpdateTrackedPoint(EvaluateLaws(s.core.state().t, s.core.state().coefficients),
+                               s.core.pointParameters())));
     }
 
     // A law that does not read fails the frame as a field does: charged to
@@ -500,7 +500,8 @@ class TestProgramCore : public QObject {
         QTest::addColumn<int>("fault");
         QTest::newRow("empty") << "  " << int(FormulaFault::Empty);
         QTest::newRow("operand missing") << "t+" << int(FormulaFault::OperandExpected);
-        QTest::newRow("decimal point under a comma") << "2.5*t" << int(FormulaFault::WrongSeparator);
+        QTest::newRow("decimal point under a comma")
+            << "2.5*t" << int(FormulaFault::WrongSeparator);
         QTest::newRow("unknown name") << "x*t" << int(FormulaFault::UnknownName);
         QTest::newRow("unclosed") << "sin(t" << int(FormulaFault::UnclosedParenthesis);
         QTest::newRow("Cyrillic t") << "\u0442" << int(FormulaFault::BadCharacter);
