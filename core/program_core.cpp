@@ -93,13 +93,8 @@ void ProgramCore::readFrame() {
     }
     frameFailed_ = false;
     state_.laws = EvaluateLaws(state_.t, state_.coefficients);
-    if (motion.on()) {
-        const MovingPointSample m =
-            EvaluateMovingPoint(state_.t, state_.coefficients, params, motion.path, *motion.law);
-        state_.point = TrackedPoint{m.position.x, m.position.y, m.position.z};
-    } else {
-        state_.point = UpdateTrackedPoint(state_.laws, params);
-    }
+    state_.point = motion.on() ? MarkerPosition(state_.t, state_.coefficients, params, motion)
+                               : UpdateTrackedPoint(state_.laws, params);
     pointParameters_ = params;
     motion_ = std::move(motion);
 }

@@ -147,6 +147,13 @@ KinematicsSample AsKinematicsSample(const MovingPointSample& m) {
     return k;
 }
 
+TrackedPoint MarkerPosition(float t, const Coefficients& c, const PointParameters& p,
+                            const RelativeMotion& motion) {
+    if (!motion.on()) return UpdateTrackedPoint(EvaluateLaws(t, c), p);
+    const Vec3d at = EvaluateMovingPoint(t, c, p, motion.path, *motion.law).position;
+    return {at.x, at.y, at.z};
+}
+
 KinematicsSample EvaluatePointKinematics(float t, const Coefficients& c, const PointParameters& p,
                                          const RelativeMotion& motion) {
     if (!motion.on()) return EvaluateKinematics(t, c, p);

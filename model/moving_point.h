@@ -90,6 +90,11 @@ struct RelativeMotion {
 // take for the fixed point; only the law and the point on the disk are left out.
 KinematicsSample AsKinematicsSample(const MovingPointSample& m);
 
+// Where the marker stands at t: without a law exactly UpdateTrackedPoint,
+// with one the moving point's absolute position.
+TrackedPoint MarkerPosition(float t, const Coefficients& c, const PointParameters& p,
+                            const RelativeMotion& motion);
+
 // Without a law exactly EvaluateKinematics; with one the moving point's.
 KinematicsSample EvaluatePointKinematics(float t, const Coefficients& c, const PointParameters& p,
                                          const RelativeMotion& motion);
