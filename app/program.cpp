@@ -3,6 +3,7 @@
 #include "app/fp_environment.h"
 #include "app/heap_tuning.h"
 #include "app/translations.h"
+#include "study/save_file.h"
 #include "study/study_tools.h"
 #include "study/variant_actions.h"
 #include "window/app_title.h"
@@ -11,14 +12,20 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QIcon>
+#include <QList>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace cm {
 
@@ -41,6 +48,97 @@ const char kToolkitOptionsWithValue[] = "platform platformpluginpath platformthe
                                         "qwindowgeometry qwindowicon qwindowtitle display "
                                         "geometry title icon name style stylesheet session";
 const char kToolkitSwitches[] = "reverse widgetcount nograb dograb sync";
+
+// True when nothing is at `path` or a regular file is (a link is followed).
+bool AbsentOrRegular(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return errno == ENOENT;
+    return S_ISREG(st.st_mode);
+}
+
+// The remembered state, from the files the toolkit reads for this program:
+// the user's own and the fallbacks beside it and in the system's folders. The
+// toolkit reads them as it starts, and a FIFO there would wait for a writer
+// for good: anything that is not a regular file is passed over (the user's
+// own file then leaves nothing remembered, a fallback is not read).
+std::unique_ptr<QSettings> OpenSettings() {
+    const QString org = QStringLiteral("composite-motion");
+    const QString app = QStringLiteral("composite-motion");
+    const QString userDir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString user =
+        userDir + QLatin1Char('/') + org + QLatin1Char('/') + app + QStringLiteral(".conf");
+    if (!AbsentOrRegular(user)) return nullptr;
+    QStringList dirs = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+    dirs << QStringLiteral("/etc/xdg");
+    for (const QString& dir : dirs) {
+        const QString appFile =
+            dir + QLatin1Char('/') + org + QLatin1Char('/') + app + QStringLiteral(".conf");
+        const QString orgFile = dir + QLatin1Char('/') + org + QStringLiteral(".conf");
+        if (!AbsentOrRegular(appFile) || !AbsentOrRegular(orgFile))
+            return std::make_unique<QSettings>(user, QSettings::IniFormat);
+    }
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, org, app);
+}
+
+// Holds the toolkit's messages while the application object is made, and
+// turns a fatal one (no window system to connect to) into the program's own.
+class StartUpMessages {
+  public:
+    static void begin() { previous_ = qInstallMessageHandler(&StartUpMessages::handle); }
+    static void end() {
+        qInstallMessageHandler(previous_);
+        for (const Held& m : held())
+            Pass(m);
+        held().clear();
+    }
+
+  private:
+    struct Held {
+        QtMsgType type;
+        QByteArray category;
+        QString text;
+    };
+    static QList<Held>& held() {
+        static QList<Held> messages;
+        return messages;
+    }
+    static void Pass(const Held& m) {
+        const QMessageLogContext context(nullptr, 0, nullptr,
+                                         m.category.isEmpty() ? nullptr : m.category.constData());
+        if (previous_) {
+            previous_(m.type, context, m.text);
+        } else {
+            Print(stderr, m.text + QLatin1Char('\n'));
+        }
+    }
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type != QtFatalMsg) {
+            held().append({type, QByteArray(context.category), text});
+            return;
+        }
+        // The one fatal message of this step: no window system could be
+        // reached (the toolkit has already named the platforms it has).
+        Print(stderr, QStringLiteral("composite-motion: ") + NoDisplayText() + QLatin1Char('\n'));
+        std::_Exit(1);
+    }
+    static QString NoDisplayText() {
+        QStringList named;
+        for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+            const QString value = qEnvironmentVariable(name);
+            if (!value.isEmpty()) named << QString::fromLatin1(name) + QLatin1Char('=') + value;
+        }
+        if (named.isEmpty())
+            return TranslateNow(
+                "cm::CommandLine",
+                QT_TRANSLATE_NOOP("cm::CommandLine",
+                                  "нет дисплея: не задан ни DISPLAY, ни WAYLAND_DISPLAY"));
+        return TranslateNow("cm::CommandLine",
+                            QT_TRANSLATE_NOOP("cm::CommandLine",
+                                              "нет дисплея: не удаётся подключиться к %1"))
+            .arg(named.join(QStringLiteral(", ")));
+    }
+    static inline QtMessageHandler previous_ = nullptr;
+};
 
 } // namespace
 
@@ -96,6 +194,20 @@ CommandLine ReadCommandLine(int argc, char** argv, std::FILE* out, std::FILE* er
             }
             return refuse(CommandLineText::tr("неизвестный параметр «%1»").arg(typed));
         }
+        // A switch given a value ("--help=foo").
+        for (const QString& a : args.mid(1)) {
+            if (!a.startsWith(QLatin1Char('-')) || !a.contains(QLatin1Char('='))) continue;
+            const QString word = a.section(QLatin1Char('='), 0, 0);
+            QString name = word;
+            while (name.startsWith(QLatin1Char('-')))
+                name.remove(0, 1);
+            const QStringList switches =
+                QStringList{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("v"),
+                            QStringLiteral("version")} +
+                QString::fromLatin1(kToolkitSwitches).split(' ');
+            if (switches.contains(name))
+                return refuse(CommandLineText::tr("параметр «%1» не принимает значения").arg(word));
+        }
         // The only other failure: an option that takes a value came last.
         return refuse(CommandLineText::tr("после параметра «%1» нет значения").arg(args.last()));
     }
@@ -130,12 +242,21 @@ CommandLine ReadCommandLine(int argc, char** argv, std::FILE* out, std::FILE* er
         speak();
         return refuse(CommandLineText::tr("лишний аргумент «%1»").arg(positional.at(1)));
     }
-    if (!positional.isEmpty()) line.file = positional.first();
+    if (!positional.isEmpty()) {
+        // The argument's own bytes: decoded, a name that is not in the
+        // locale's encoding would no longer name its file.
+        for (int i = argc - 1; i > 0; --i) {
+            if (args.at(i) == positional.first()) {
+                line.file = QByteArray(argv[i]);
+                break;
+            }
+        }
+    }
     return line;
 }
 
 int RunProgram(int argc, char** argv, const std::function<void(TForm1&)>& instrument,
-               const QString& variantFile) {
+               const QByteArray& variantFile) {
     TuneHeap();
     // Every arithmetic fault must yield an infinity or a NaN and never a trap;
     // the platform starts processes that way, and nothing here may change it.
@@ -151,7 +272,13 @@ int RunProgram(int argc, char** argv, const std::function<void(TForm1&)>& instru
     // read the last one (a round trip to the server every frame); sent within
     // the request, their few kilobytes cost less. A user's own choice stands.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+    // Without a display the toolkit would end the process with an abort (and
+    // a core dump) and a note about reinstalling; the user gets one plain
+    // line and exit code 1 instead. What it says meanwhile is held back and
+    // passed on once the window system is there.
+    StartUpMessages::begin();
     QApplication app(argc, argv);
+    StartUpMessages::end();
     // QApplication sets the C library's locale from the environment; nothing
     // of ours reads or writes numbers through it, and it stays that way.
     std::setlocale(LC_NUMERIC, "C");
@@ -167,16 +294,17 @@ int RunProgram(int argc, char** argv, const std::function<void(TForm1&)>& instru
     options.separator = ReadDecimalSeparator();
     TForm1 form(std::move(options));
     StudyTools tools(form);
-    tools.useSettings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                                  QStringLiteral("composite-motion"),
-                                                  QStringLiteral("composite-motion")));
+    if (std::unique_ptr<QSettings> settings = OpenSettings())
+        tools.useSettings(std::move(settings));
     // The variant named on the command line is opened once the window is up,
     // so that a file that cannot be read is reported over it.
     if (!variantFile.isEmpty())
         QTimer::singleShot(0, &tools,
-                           [&tools, variantFile] { tools.variants().open(variantFile); });
+                           [&tools, variantFile] { tools.variants().openNative(variantFile); });
     if (instrument) instrument(form);
     form.show();
+    // What a run killed while saving left behind, once the window is up.
+    QTimer::singleShot(0, &tools, [] { RemoveUnfinishedFiles(); });
     QApplication::exec();
     return 0;
 }

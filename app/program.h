@@ -2,6 +2,7 @@
 // Start-up and shut-down of the program, shared by the executable and by the
 // measuring build of it.
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdio>
@@ -19,8 +20,10 @@ struct CommandLine {
     // argument that cannot be used (the message has gone to `err`).
     std::optional<int> exitCode;
     // The one positional argument the command line may carry: a variant file
-    // to open once the window is up.
-    QString file;
+    // to open once the window is up, as the system's bytes (a name made on
+    // another system need not be in the locale's encoding, and is used as
+    // given).
+    QByteArray file;
 };
 
 // Reads the program's own options (-h/--help, -v/--version) and lets the
@@ -35,6 +38,6 @@ CommandLine ReadCommandLine(int argc, char** argv, std::FILE* out = stdout,
 // exists and before it is shown; `variantFile`, when given, is opened as the
 // event loop starts. Returns the process's exit code.
 int RunProgram(int argc, char** argv, const std::function<void(TForm1&)>& instrument = {},
-               const QString& variantFile = {});
+               const QByteArray& variantFile = {});
 
 } // namespace cm

@@ -44,4 +44,17 @@ void InstallTranslators(QCoreApplication& app) {
             {QLibraryInfo::path(QLibraryInfo::TranslationsPath)});
 }
 
+QString TranslateNow(const char* context, const char* text) {
+    const QLocale language(InterfaceLanguage(QLocale::system().uiLanguages()));
+    if (language.language() != QLocale::Russian) {
+        QTranslator translator;
+        if (translator.load(language, QStringLiteral("composite-motion"), QStringLiteral("_"),
+                            QStringLiteral(":/i18n"))) {
+            const QString translated = translator.translate(context, text);
+            if (!translated.isEmpty()) return translated;
+        }
+    }
+    return QString::fromUtf8(text);
+}
+
 } // namespace cm

@@ -21,4 +21,9 @@ QLocale::Language InterfaceLanguage(const QStringList& uiLanguages);
 // written; it is not an error.
 void InstallTranslators(QCoreApplication& app);
 
+// `text` of `context` in the interface language, from the program's own
+// catalogue, also before the application object is whole (a message about
+// the start failing). `text` itself when there is none.
+QString TranslateNow(const char* context, const char* text);
+
 } // namespace cm

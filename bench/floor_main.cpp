@@ -62,7 +62,10 @@ int main(int argc, char** argv) {
         in.viewportHeight = int(surface.height() * dpr);
         if (opt.study)
             cm::DrawFrame(gl, in, [&](cm::GlApi& g) {
-                cm::DrawKinematicsOverlay(g, kinematics, traces, overlay);
+                // With the arrows' names, as the program draws them.
+                cm::DrawKinematicsOverlay(
+                    g, kinematics, traces, overlay,
+                    {.vectorScale = 1, .names = true, .camera = camera, .zoom = 1});
             });
         else
             cm::DrawFrame(gl, in);

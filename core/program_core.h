@@ -126,6 +126,13 @@ class ProgramCore {
     void setCamera(double azimuth, double elevation);
     double zoom() const { return zoom_; }
     void setZoom(double zoom) { zoom_ = zoom; }
+    // The frame the camera rides in; the view's angles and zoom stay as they
+    // are when it changes.
+    ViewFrame viewFrame() const { return viewFrame_; }
+    void setViewFrame(ViewFrame frame) { viewFrame_ = frame; }
+    // How far along x the view's centre has moved with the frame: the cart's
+    // F1 in its frame, zero on the ground.
+    double viewShiftX() const { return viewFrame_ == ViewFrame::Cart ? state_.laws.F1 : 0.0; }
 
     const ProgramState& state() const { return state_; }
     // The point parameters the last complete frame read.
@@ -154,6 +161,7 @@ class ProgramCore {
     RelativeMotion motion_;
     OrbitControl orbit_{state_.camera.azimuth, state_.camera.elevation};
     double zoom_ = 1;
+    ViewFrame viewFrame_ = ViewFrame::Fixed;
     bool running_ = true;
     bool clockDraws_ = true;
     bool frameFailed_ = false;

@@ -12,6 +12,11 @@ struct CameraState {
     double orbitRadiusY = 0;
 };
 
+// Where the student watches from: the ground (the view the program always
+// had) or the cart, whose translation the camera then follows, so that only
+// the motion relative to the cart stays on the screen.
+enum class ViewFrame { Fixed, Cart };
+
 // The values the window gives the camera when it is created.
 void SetCameraStartValues(CameraState& camera);
 

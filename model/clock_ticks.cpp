@@ -1,17 +1,19 @@
 #include "model/clock_ticks.h"
 
+#include "model/extended.h"
 #include "model/simulation.h"
 
 namespace cm {
 
 ClockTicks ClockTicksBetween(long double start, long double end, double dt, std::size_t limit) {
     ClockTicks ticks;
-    const long double half = static_cast<long double>(dt) / 2;
-    const long double from = start - half;
-    const long double to = end - half;
+    // In the clock's own precision, so that every build keeps the same ticks.
+    const Extended half = Extended(dt) / 2;
+    const Extended from = Extended(start) - half;
+    const Extended to = Extended(end) - half;
     float t = 0;
-    while (t < to) {
-        if (t >= from) {
+    while (Extended(t) < to) {
+        if (Extended(t) >= from) {
             if (ticks.times.size() == limit) {
                 ticks.status = ClockTicks::TooMany;
                 ticks.times.clear();

@@ -1,5 +1,8 @@
 #include "model/csv_export.h"
 
+#include "model/compat.h"
+#include "model/fields.h"
+
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -14,8 +17,14 @@ namespace {
 struct AsTime {};
 struct AsValue {};
 
+// The input columns are named where the fields are listed.
+constexpr const char* Column(FieldId id) {
+    return InfoOf(id).csvColumn.data();
+}
+
 // The one list of columns: the writer, the reader and the header all walk it,
 // so they cannot disagree on the order.
+
 template <class Record, class Visit> void ForEachField(Record& r, Visit&& visit, bool law) {
     auto& s = r.sample;
     visit("t", s.t, AsTime{});
@@ -63,20 +72,20 @@ template <class Record, class Visit> void ForEachField(Record& r, Visit&& visit,
     visit("dF2_dt", s.dF2, v);
     visit("d2F2_dt2", s.d2F2, v);
     auto& c = r.coefficients;
-    visit("a1", c.a1, v);
-    visit("k1", c.k1, v);
-    visit("b1", c.b1, v);
-    visit("dt", c.dt, v);
-    visit("fi0", c.fi0, v);
-    visit("a2", c.a2, v);
-    visit("k2", c.k2, v);
-    visit("b2", c.b2, v);
+    visit(Column(FieldId::A1), c.a1, v);
+    visit(Column(FieldId::K1), c.k1, v);
+    visit(Column(FieldId::B1), c.b1, v);
+    visit(Column(FieldId::TimeStep), c.dt, v);
+    visit(Column(FieldId::Fi0), c.fi0, v);
+    visit(Column(FieldId::A2), c.a2, v);
+    visit(Column(FieldId::K2), c.k2, v);
+    visit(Column(FieldId::B2), c.b2, v);
     auto& p = r.point;
-    visit("alpha", p.alpha, v);
-    visit("beta", p.beta, v);
-    visit("beta_p", p.betaP, v);
-    visit("gamma", p.gamma, v);
-    visit("gamma_p", p.gammaP, v);
+    visit(Column(FieldId::Alpha), p.alpha, v);
+    visit(Column(FieldId::Beta), p.beta, v);
+    visit(Column(FieldId::BetaP), p.betaP, v);
+    visit(Column(FieldId::Gamma), p.gamma, v);
+    visit(Column(FieldId::GammaP), p.gammaP, v);
     if (!law) return;
     auto& l = r.law;
     visit("law_path", l.path, v);
@@ -86,14 +95,14 @@ template <class Record, class Visit> void ForEachField(Record& r, Visit&& visit,
 }
 
 template <class T> void AppendNumber(std::string& out, T value, char decimal) {
-    // to_chars never consults the locale; only NaN's spelling is ours, since
+    // ToChars never consults the locale; only NaN's spelling is ours, since
     // its sign and payload mean nothing here.
     if (std::isnan(value)) {
         out += "nan";
         return;
     }
     char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const auto [end, ec] = ToChars(buffer, buffer + sizeof buffer, value);
     // 24 characters are the most a double needs, 30 a long double.
     if (ec != std::errc()) {
         out += "nan";
@@ -148,11 +157,12 @@ std::string CsvRow(const CsvRecord& row, CsvFormat format) {
 }
 
 bool WriteCsv(std::size_t count, const std::function<CsvRecord(std::size_t)>& row, CsvFormat format,
-              const std::function<bool(std::string_view)>& write) {
+              const std::function<bool(std::string_view)>& write, std::size_t every) {
     std::string line = CsvHeader(format);
     line += '\n';
     if (!write(line)) return false;
-    for (std::size_t i = 0; i < count; ++i) {
+    if (every == 0) every = 1;
+    for (std::size_t i = 0; i < count; i += every) {
         line = CsvRow(row(i), format);
         line += '\n';
         if (!write(line)) return false;

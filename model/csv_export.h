@@ -47,7 +47,7 @@ struct CsvRecord {
     KinematicsSample sample;
     Coefficients coefficients;
     PointParameters point;
-    CsvLaw law;
+    CsvLaw law{}; // NaN cells unless set: the fixed point has no law
 };
 
 // The header row's column names, in order:
@@ -69,12 +69,26 @@ const std::vector<std::string_view>& CsvColumns(CsvFormat format = kCsvPoint);
 std::string CsvHeader(CsvFormat format = kCsvPoint);
 std::string CsvRow(const CsvRecord& row, CsvFormat format = kCsvPoint);
 
-// Hands the header row, then `count` rows, row(i) giving the i-th, each line
-// with its '\n', to `write`, so a long run is written without being held
-// twice; stops and returns false at the first line `write` does not take.
-// Where the lines go, and how a failure there is told, is the caller's.
+// Hands the header row, then rows 0, every, 2 every, ... below `count`,
+// row(i) giving the i-th, each line with its '\n', to `write`, so a long run
+// is written without being held twice; stops and returns false at the first
+// line `write` does not take. Where the lines go, and how a failure there is
+// told, is the caller's. A row taken is written whole, its time as it was.
 bool WriteCsv(std::size_t count, const std::function<CsvRecord(std::size_t)>& row, CsvFormat format,
-              const std::function<bool(std::string_view)>& write);
+              const std::function<bool(std::string_view)>& write, std::size_t every = 1);
+
+// The lines a spreadsheet holds (header included): more are dropped by the
+// common ones without a word.
+inline constexpr std::size_t kSpreadsheetLines = 1'048'576;
+// The rows of `count` that WriteCsv writes taking every `every`-th.
+inline std::size_t CsvRowsWritten(std::size_t count, std::size_t every) {
+    return every == 0 ? 0 : (count + every - 1) / every;
+}
+// The smallest step that fits `count` rows and the header in a spreadsheet.
+inline std::size_t SpreadsheetStep(std::size_t count) {
+    const std::size_t rows = kSpreadsheetLines - 1;
+    return count <= rows ? 1 : (count + rows - 1) / rows;
+}
 
 // Each column's field of a record, in the order of CsvColumns(), for code
 // that fills a record from a row. `time` marks the clock's time: a float

@@ -1,5 +1,6 @@
 #include "model/kinematics_recorder.h"
 
+#include "model/compat.h"
 #include "model/simulation.h"
 
 #include <bit>
@@ -15,7 +16,7 @@ bool Same(long double a, long double b) {
     return a == b || (std::isnan(a) && std::isnan(b));
 }
 bool Same(double a, double b) {
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+    return bit_cast<std::uint64_t>(a) == bit_cast<std::uint64_t>(b);
 }
 bool Same(const Coefficients& a, const Coefficients& b) {
     return Same(a.a1, b.a1) && Same(a.k1, b.k1) && Same(a.b1, b.b1) && Same(a.dt, b.dt) &&
@@ -55,8 +56,8 @@ bool KinematicsRecorder::record(float t, const Coefficients& c, const PointParam
     const KinematicsSample sample = EvaluatePointKinematics(t, c, p, motion);
     static_assert(std::is_trivially_copyable_v<KinematicsSample>);
     if (hasLatest_ && std::memcmp(&latest_, &sample, sizeof sample) == 0) return false;
-    const bool newTime = !hasLatest_ || std::bit_cast<std::uint64_t>(sample.t) !=
-                                            std::bit_cast<std::uint64_t>(latest_.t);
+    const bool newTime = !hasLatest_ || bit_cast<std::uint64_t>(sample.t) !=
+                                            bit_cast<std::uint64_t>(latest_.t);
     // The clock went back to the start: a new run, a new history.
     if (hasLatest_ && sample.t == 0 && latest_.t != 0) clear();
     latest_ = sample;

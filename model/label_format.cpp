@@ -1,5 +1,7 @@
 #include "model/label_format.h"
 
+#include "model/extended.h"
+
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -12,11 +14,11 @@ constexpr int kSignificantDigits = 18;
 constexpr int kMinWidth = 5;
 // The form follows the value's magnitude: just below this the 18-digit step
 // may carry to 1000000000000000000, which the fixed form shows as it is.
-constexpr long double kExponentFrom = 1e18L;
+constexpr unsigned long long kExponentFrom = 1000000000000000000ULL;
 
-// The exact decimal expansion of a finite, non-negative long double:
+// The exact decimal expansion of a finite, non-negative extended value:
 // magnitude = digits * 10^-fractionDigits, digits without leading zeros.
-// A long double is m * 2^e with a 64-bit m; for e < 0 that equals
+// It is m * 2^e with a 64-bit m; for e < 0 that equals
 // m * 5^-e / 10^-e, so both cases are one integer product, done here in
 // base 10^9 limbs.
 struct Decimal {
@@ -24,12 +26,11 @@ struct Decimal {
     long long fractionDigits = 0;
 };
 
-Decimal ExactDecimal(long double magnitude) {
-    if (magnitude == 0) return {"0", 0};
-    int e = 0;
-    const long double fraction = std::frexp(magnitude, &e);
-    auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
-    long long e2 = static_cast<long long>(e) - 64;
+Decimal ExactDecimal(const Extended& magnitude) {
+    if (magnitude.isZero()) return {"0", 0};
+    const ExtendedParts parts = magnitude.parts();
+    std::uint64_t m = parts.significand;
+    long long e2 = parts.exponent;
     while ((m & 1U) == 0 && e2 < 0) {
         m >>= 1;
         ++e2;
@@ -110,14 +111,15 @@ size_t CharacterCount(std::string_view utf8) {
 
 } // namespace
 
-std::string FormatLabelNumber(long double value, std::string_view separator) {
-    if (std::isnan(value)) return "  NAN";
-    if (std::isinf(value)) return value < 0 ? " -INF" : "  INF";
+std::string FormatLabelNumber(long double number, std::string_view separator) {
+    const Extended value(number);
+    if (IsNaN(value)) return "  NAN";
+    if (IsInf(value)) return SignBit(value) ? " -INF" : "  INF";
 
     // Anything below 0.004 shows as zero after both roundings; this spares the
     // long expansion of the tiniest values.
-    const long double magnitude = std::fabs(value);
-    if (magnitude < 0.004L) return std::string(" 0") + std::string(separator) + "00";
+    const Extended magnitude = Abs(value);
+    if (magnitude < Extended(0.004)) return std::string(" 0") + std::string(separator) + "00";
 
     Decimal d = ExactDecimal(magnitude);
     RoundToSignificant(d);
@@ -125,7 +127,7 @@ std::string FormatLabelNumber(long double value, std::string_view separator) {
 
     std::string body;
     bool zero = false;
-    if (magnitude >= kExponentFrom) {
+    if (magnitude >= Extended(kExponentFrom)) {
         // Three significant digits, rounded half away from zero like the fixed
         // form, and a signed exponent of at least two digits: 1,00E+18,
         // -2,50E+4931. The 18-digit step never takes such a value below 1e18.
@@ -160,7 +162,7 @@ std::string FormatLabelNumber(long double value, std::string_view separator) {
         body = kept.substr(0, integerEnd) + std::string(separator) + kept.substr(integerEnd);
     }
 
-    if (std::signbit(value) && !zero) body.insert(0, 1, '-');
+    if (SignBit(value) && !zero) body.insert(0, 1, '-');
     const size_t width = CharacterCount(body);
     if (width < static_cast<size_t>(kMinWidth))
         body.insert(0, static_cast<size_t>(kMinWidth) - width, ' ');

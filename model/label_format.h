@@ -7,8 +7,10 @@
 
 namespace cm {
 
-// The value is first taken to 18 significant digits (to nearest), and that
-// decimal is then rounded to two decimals, half away from zero. A result of
+// The value is taken in the extended format (model/extended.h; a long double
+// with more bits is rounded to it once), then to 18 significant digits (to
+// nearest), and that decimal is then rounded to two decimals, half away from
+// zero. A result of
 // zero carries no minus sign. NaN shows as "NAN", infinities as "INF"/"-INF".
 // Texts shorter than five characters are padded with spaces on the left.
 // Magnitudes of 1e18 and more use an exponent form, d<sep>ddE+NN; the form is

@@ -1,6 +1,9 @@
 #include "model/number_parser.h"
 
+#include "model/extended.h"
+
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <vector>
 
@@ -8,11 +11,57 @@ namespace cm {
 
 namespace {
 
+// Characters that show nothing or only turn the text's direction: a field
+// holding one looks valid, and in the message it would look valid too, or
+// turn the message around. Unicode's default-ignorable characters, the
+// bidirectional controls and the line and paragraph separators.
+bool IsInvisibleMark(char32_t c) {
+    return c == 0x00AD || c == 0x034F || c == 0x061C || c == 0x115F || c == 0x1160 ||
+           c == 0x17B4 || c == 0x17B5 || (c >= 0x180B && c <= 0x180F) ||
+           (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) ||
+           (c >= 0x2060 && c <= 0x206F) || c == 0x3164 || (c >= 0xFE00 && c <= 0xFE0F) ||
+           c == 0xFEFF || c == 0xFFA0 || (c >= 0xFFF0 && c <= 0xFFFB) ||
+           (c >= 0x1BCA0 && c <= 0x1BCA3) || (c >= 0x1D173 && c <= 0x1D17A) ||
+           (c >= 0xE0000 && c <= 0xE0FFF);
+}
+
+// The code point of the well-formed UTF-8 sequence at text[i] and its length,
+// or a length of 0.
+std::size_t Decode(const std::string& text, std::size_t i, char32_t& c) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    char32_t min = 0;
+    if (b >= 0xC2 && b <= 0xDF) {
+        length = 2;
+        c = b & 0x1F;
+        min = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        length = 3;
+        c = b & 0x0F;
+        min = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        length = 4;
+        c = b & 0x07;
+        min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size()) return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80) return 0;
+        c = (c << 6) | (next & 0x3F);
+    }
+    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+    return length;
+}
+
 std::string Message(const std::string& text) {
     std::string message = "'";
     message.reserve(text.size() + 40);
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        const auto b = static_cast<unsigned char>(ch);
         // UTF-8 never uses bytes below 0x80 inside a longer sequence, so each
         // of these is a character of its own. U+2400 + b is E2 90 80+b.
         if (b < 0x20) {
@@ -20,8 +69,18 @@ std::string Message(const std::string& text) {
             message += static_cast<char>(0x80 + b);
         } else if (b == 0x7F) {
             message += "\xE2\x90\xA1";
+        } else if (char32_t c = 0; b >= 0x80 && Decode(text, i, c) != 0) {
+            const std::size_t length = Decode(text, i, c);
+            if (IsInvisibleMark(c)) {
+                char escape[16];
+                std::snprintf(escape, sizeof escape, "<U+%04X>", static_cast<unsigned>(c));
+                message += escape;
+            } else {
+                message.append(text, i, length);
+            }
+            i += length - 1;
         } else {
-            message += c;
+            message += ch;
         }
     }
     message += "' is not a valid floating point value";
@@ -35,16 +94,16 @@ ConversionError::ConversionError(const std::string& text)
 
 namespace {
 
-// The largest power of ten a long double holds: 10^4932 < 1.19e4932 < 10^4933.
+// The largest power of ten the extended format holds: 10^4932 < 1.19e4932 < 10^4933.
 constexpr unsigned kMaxFinitePow10 = 4932;
 
-// 10^k rounded once to the nearest long double (ties to even), or +inf beyond
-// the range. Repeated multiplication (or squaring) rounds at every step and
+// 10^k rounded once to the nearest extended value (ties to even), or +inf
+// beyond the range. Repeated multiplication (or squaring) rounds at every step and
 // drifts by tens of units in the last place at large k, and powl differs
 // between C libraries; so 10^k = 5^k * 2^k is formed with 5^k as an exact
 // integer and only its top 64 bits are kept. Up to 10^27 the power is exact.
-long double Pow10(unsigned k) {
-    if (k > kMaxFinitePow10) return HUGE_VALL;
+Extended Pow10(unsigned k) {
+    if (k > kMaxFinitePow10) return Extended::Infinity();
 
     // 5^k as little-endian 32-bit limbs, grown by factors of at most 5^13.
     std::vector<std::uint32_t> limbs{1};
@@ -86,7 +145,7 @@ long double Pow10(unsigned k) {
             ++exp2;
         }
     }
-    return std::ldexp(static_cast<long double>(mantissa), static_cast<int>(exp2));
+    return Extended::FromParts(mantissa, static_cast<int>(exp2));
 }
 
 bool IsDigit(char c) {
@@ -96,6 +155,8 @@ bool IsDigit(char c) {
 } // namespace
 
 std::optional<long double> TryParseNumber(std::string_view text, std::string_view separator) {
+    // Every step in the extended format: its values are long doubles on every
+    // build, so the result is returned as one.
     const size_t n = text.size();
     size_t i = 0;
 
@@ -108,10 +169,10 @@ std::optional<long double> TryParseNumber(std::string_view text, std::string_vie
         ++i;
     }
 
-    long double value = 0;
+    Extended value = 0;
     bool tookMantissa = false;
     while (i < n && IsDigit(text[i])) {
-        value = value * 10 + (text[i] - '0');
+        value = value * 10 + Extended(text[i] - '0');
         tookMantissa = true;
         ++i;
     }
@@ -120,7 +181,7 @@ std::optional<long double> TryParseNumber(std::string_view text, std::string_vie
         i += separator.size();
         tookMantissa = true;
         while (i < n && IsDigit(text[i])) {
-            value = value * 10 + (text[i] - '0');
+            value = value * 10 + Extended(text[i] - '0');
             ++fractionDigits;
             ++i;
         }
@@ -148,13 +209,13 @@ std::optional<long double> TryParseNumber(std::string_view text, std::string_vie
         ++i;
     if (i != n) return std::nullopt;
 
-    // More mantissa digits than a long double's range can hold.
-    if (!std::isfinite(value)) return std::nullopt;
+    // More mantissa digits than the extended range can hold.
+    if (!IsFinite(value)) return std::nullopt;
 
     const long long scale = exponent - fractionDigits;
-    if (value != 0 && scale > 0) {
+    if (!value.isZero() && scale > 0) {
         value *= Pow10(static_cast<unsigned>(scale));
-    } else if (value != 0 && scale < 0) {
+    } else if (!value.isZero() && scale < 0) {
         // Beyond 10^4932 the divisor itself would overflow; dividing by the
         // largest finite power first keeps the quotient normal for as long as
         // the value allows.
@@ -165,9 +226,9 @@ std::optional<long double> TryParseNumber(std::string_view text, std::string_vie
         }
         value /= Pow10(static_cast<unsigned>(k));
     }
-    if (std::isinf(value)) return std::nullopt;
+    if (IsInf(value)) return std::nullopt;
 
-    return negative ? -value : value;
+    return (negative ? -value : value).ToLongDouble();
 }
 
 long double ParseNumber(std::string_view text, std::string_view separator) {

@@ -1,44 +1,44 @@
 #include "model/simulation.h"
 
-#include <cmath>
+#include "model/extended.h"
 
 namespace cm {
 
-// Each formula runs in long double and is rounded to double only when stored;
-// the grouping follows the written laws, since at extended precision and range
-// it decides the result (k1*t may leave the double range before /b1 brings it
-// back).
+// Each formula runs in extended precision and is rounded to double only when
+// stored; the grouping follows the written laws, since at extended precision
+// and range it decides the result (k1*t may leave the double range before /b1
+// brings it back).
 Laws EvaluateLaws(float t, const Coefficients& c) {
-    const long double time = t;
-    const long double phase1 = static_cast<long double>(c.k1) * time / c.b1;
-    const long double f1 = c.b1 + c.b2 * std::sin(phase1);
-    const long double phase2 = kTwoPi * time / c.a2;
-    const long double f2 = c.a1 * std::cos(phase2);
-    return {static_cast<double>(f1), static_cast<double>(f2)};
+    const Extended time = t;
+    const Extended phase1 = Extended(c.k1) * time / Extended(c.b1);
+    const Extended f1 = Extended(c.b1) + Extended(c.b2) * Sin(phase1);
+    const Extended phase2 = Extended(kTwoPi) * time / Extended(c.a2);
+    const Extended f2 = Extended(c.a1) * Cos(phase2);
+    return {f1.ToDouble(), f2.ToDouble()};
 }
 
 TrackedPoint UpdateTrackedPoint(const Laws& laws, const PointParameters& p) {
-    const long double f1 = laws.F1;
-    const long double f2 = laws.F2;
-    const long double dy = p.beta - p.betaP;
-    const long double dz = p.gamma - p.gammaP;
-    const long double cosine = std::cos(f2);
-    const long double sine = std::sin(f2);
-    const long double x = p.alpha + f1;
-    const long double y = p.betaP + dy * cosine - dz * sine;
-    const long double z = p.gammaP + dy * sine + dz * cosine;
-    return {static_cast<double>(x), static_cast<double>(y), static_cast<double>(z)};
+    const Extended f1 = laws.F1;
+    const Extended f2 = laws.F2;
+    const Extended dy = Extended(p.beta) - Extended(p.betaP);
+    const Extended dz = Extended(p.gamma) - Extended(p.gammaP);
+    const Extended cosine = Cos(f2);
+    const Extended sine = Sin(f2);
+    const Extended x = Extended(p.alpha) + f1;
+    const Extended y = Extended(p.betaP) + dy * cosine - dz * sine;
+    const Extended z = Extended(p.gammaP) + dy * sine + dz * cosine;
+    return {x.ToDouble(), y.ToDouble(), z.ToDouble()};
 }
 
 float AdvanceClock(float t, long double duration, double dt) {
-    const long double now = t;
-    if (!(duration > now)) return t;
+    const Extended now = t;
+    if (!(Extended(duration) > now)) return t;
     // One rounding to extended precision, then one to single.
-    return static_cast<float>(now + static_cast<long double>(dt));
+    return (now + Extended(dt)).ToFloat();
 }
 
 float RetreatClock(float t, double dt) {
-    const float back = static_cast<float>(static_cast<long double>(t) - dt);
+    const float back = (Extended(t) - Extended(dt)).ToFloat();
     return back < 0 ? 0.0f : back;
 }
 

@@ -1,14 +1,17 @@
 #pragma once
 // The simulated clock, the two laws of motion and the tracked point. All
-// formulas are evaluated in long double and rounded once when stored.
+// formulas are evaluated in the extended format (model/extended.h) and rounded
+// once when stored.
 
 #include "model/parameters.h"
 
 namespace cm {
 
-// pi and 2*pi, the long doubles nearest to them.
-inline constexpr long double kPi = 3.141592653589793238462643383279502884L;
-inline constexpr long double kTwoPi = 6.283185307179586476925286766559005768L;
+// pi and 2*pi rounded to the extended format's 64 bits, written bit for bit
+// so that every build has the same constants (a long double of more bits
+// holds them exactly).
+inline constexpr long double kPi = 0x1.921fb54442d1846ap+1L;
+inline constexpr long double kTwoPi = 0x1.921fb54442d1846ap+2L;
 
 struct Laws {
     double F1 = 0; // translation of the cart along x
@@ -27,10 +30,10 @@ Laws EvaluateLaws(float t, const Coefficients& c);
 TrackedPoint UpdateTrackedPoint(const Laws& laws, const PointParameters& p);
 
 // One tick of the clock: if duration > t, returns t + dt (added in long double,
-// rounded to float); otherwise t unchanged.
+// rounded to float); otherwise t unchanged. Extended precision throughout.
 float AdvanceClock(float t, long double duration, double dt);
 
-// The clock one step back, as a step forward rounds: t - dt in long double,
+// The clock one step back, as a step forward rounds: t - dt in extended precision,
 // rounded to float; never below zero, where every run starts.
 float RetreatClock(float t, double dt);
 

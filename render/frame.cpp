@@ -23,10 +23,12 @@ bool FrameInputs::operator==(const FrameInputs& o) const {
            Same(camera.orbitRadiusY, o.camera.orbitRadiusY) && Same(aspect, o.aspect) &&
            viewportX == o.viewportX && viewportY == o.viewportY &&
            viewportWidth == o.viewportWidth && viewportHeight == o.viewportHeight &&
-           Same(zoom, o.zoom) && overlayRevision == o.overlayRevision;
+           Same(zoom, o.zoom) && frame == o.frame && Same(shiftX, o.shiftX) &&
+           overlayRevision == o.overlayRevision;
 }
 
-void BuildViewTransformation(GlApi& gl, const CameraState& camera, float aspect, double zoom) {
+void BuildViewTransformation(GlApi& gl, const CameraState& camera, float aspect, double zoom,
+                             ViewFrame frame, double shiftX) {
     gl.loadIdentity();
     // The y factor is the exact product of the two singles, rounded once.
     const float yScale =
@@ -43,6 +45,8 @@ void BuildViewTransformation(GlApi& gl, const CameraState& camera, float aspect,
         const float z = static_cast<float>(zoom);
         gl.scalef(z, z, z);
     }
+    // After the zoom, so the scene is scaled about the cart's centre.
+    if (frame == ViewFrame::Cart) gl.translatef(static_cast<float>(-shiftX), 0, 0);
 }
 
 void DrawFrame(GlApi& gl, const FrameInputs& in, const std::function<void(GlApi&)>& overlay) {
@@ -50,7 +54,9 @@ void DrawFrame(GlApi& gl, const FrameInputs& in, const std::function<void(GlApi&
     gl.viewport(in.viewportX, in.viewportY, in.viewportWidth, in.viewportHeight);
     gl.clearColor(0.9f, 0.9f, 0.1f, 0.2f);
     gl.clear(gl::kColorBufferBit | gl::kDepthBufferBit);
-    BuildViewTransformation(gl, in.camera, in.aspect, in.zoom);
+    BuildViewTransformation(gl, in.camera, in.aspect, in.zoom, in.frame, in.shiftX);
+    // The fixed frame's picture is the one it always was: no ground in it.
+    if (in.frame == ViewFrame::Cart) DrawGround(gl, in.shiftX);
     DrawDiskAndMarker(gl, in.point);
     DrawCart(gl, in.point);
     if (overlay) overlay(gl);

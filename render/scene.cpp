@@ -171,4 +171,21 @@ void DrawCart(GlApi& gl, const ScenePoint& point) {
     gl.end();
 }
 
+void DrawGround(GlApi& gl, double aroundX) {
+    if (!std::isfinite(aroundX)) return;
+    // Far enough either way to fill the view at the smallest zoom.
+    constexpr int kMarksEachWay = 48;
+    const long double first = std::floor(static_cast<long double>(aroundX) / kGroundMarkStep);
+    gl.lineWidth(2);
+    gl.begin(gl::kLines);
+    gl.color3f(0.4f, 0.4f, 0.6f);
+    for (int i = -kMarksEachWay; i <= kMarksEachWay; ++i) {
+        const float x = F((first + i) * kGroundMarkStep);
+        gl.vertex3f(x, -2, static_cast<float>(kGroundZ));
+        gl.vertex3f(x, 2, static_cast<float>(kGroundZ));
+    }
+    gl.end();
+    gl.lineWidth(4);
+}
+
 } // namespace cm

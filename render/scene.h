@@ -17,4 +17,11 @@ void DrawDiskAndMarker(GlApi& gl, const ScenePoint& point);
 // the green support frame followed by the black brackets.
 void DrawCart(GlApi& gl, const ScenePoint& point);
 
+// Marks across the ground under the wheels, every kGroundMarkStep along x and
+// fixed in the world, around `aroundX`: in the cart's frame they slide past.
+// Leaves the line width at the scene's 4.
+inline constexpr double kGroundMarkStep = 0.5;
+inline constexpr double kGroundZ = -1.2; // the wheels' lowest point
+void DrawGround(GlApi& gl, double aroundX);
+
 } // namespace cm

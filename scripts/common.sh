@@ -23,6 +23,11 @@ CM_PACKAGES=(
   dbus-daemon at-spi2-core python3 python3-pyatspi
 )
 
+# Debian packages the browser edition needs besides: the WebAssembly
+# toolchain, the browser the page checks and figures run in, the compressor
+# that measures and serves the transfer, and node with npm for the checks.
+CM_WEB_PACKAGES=(emscripten chromium brotli nodejs npm)
+
 cm_install_missing() {
   local missing=()
   local pkg
@@ -65,4 +70,30 @@ cm_ensure_display() {
   rm -f "$fifo"
   export DISPLAY=":$num"
   trap 'kill "$CM_XVFB_PID" 2>/dev/null || true' EXIT
+}
+
+# Installs what the browser edition needs and the page checks' one npm
+# package (playwright-core, as the committed lock file pins it; it downloads
+# no browser, the checks drive Debian's chromium).
+cm_web_setup() {
+  # A node (with its npm) from elsewhere serves as well as Debian's, whose
+  # npm conflicts with it.
+  local pkgs=() pkg
+  for pkg in "${CM_WEB_PACKAGES[@]}"; do
+    case "$pkg" in
+      nodejs) command -v node >/dev/null || pkgs+=("$pkg") ;;
+      npm) command -v npm >/dev/null || pkgs+=("$pkg") ;;
+      *) pkgs+=("$pkg") ;;
+    esac
+  done
+  cm_install_missing "${pkgs[@]}"
+  if [ ! -d "$CM_ROOT/node_modules/playwright-core" ] ||
+     [ "$CM_ROOT/package-lock.json" -nt "$CM_ROOT/node_modules/.package-lock.json" ]; then
+    (cd "$CM_ROOT" && npm ci --no-audit --no-fund)
+  fi
+}
+
+# cm_build_web [SITE_DIR]: builds the site (default build-web/site).
+cm_build_web() {
+  CM_JOBS="$(nproc)" "$CM_ROOT/web/build.sh" "${1:-$CM_ROOT/build-web/site}"
 }

@@ -74,6 +74,43 @@ sleep "${CM_SHOT_DELAY:-2.5}"
 import -window root -crop "1900x${HEIGHT}+0+0" +repage "$CM_ROOT/docs/screenshot-english.png"
 echo "wrote $CM_ROOT/docs/screenshot-english.png (1900x${HEIGHT})"
 
+# Watching from the cart, every vector named at its tip, over the ground's
+# marks: the view as a remembered start brings it back.
+kill $pid 2>/dev/null || true
+wait $pid 2>/dev/null || true
+remembered="$(mktemp -d)"
+mkdir -p "$remembered/composite-motion"
+cat >"$remembered/composite-motion/composite-motion.conf" <<'CONF'
+[camera]
+azimuth=0.3
+elevation=0.12
+zoom=1.8
+cartFrame=true
+
+[tools]
+relativeTrace=true
+absoluteTrace=true
+relativeVelocity=true
+transportVelocity=true
+absoluteVelocity=true
+relativeTangentialAcceleration=true
+relativeNormalAcceleration=true
+transportAcceleration=true
+vectorScale=2
+vectorNames=true
+CONF
+XDG_CONFIG_HOME="$remembered" "$CM_ROOT/build/composite-motion" &
+pid=$!
+win=""
+for _ in $(seq 50); do
+  win=$(xdotool search --name '^Form1$' 2>/dev/null | head -n 1) && [ -n "$win" ] && break
+  sleep 0.1
+done
+CM_SHOT_DELAY=3.5 shoot "$win" "$CM_ROOT/docs/screenshot-cart-frame.png"
+kill $pid 2>/dev/null || true
+wait $pid 2>/dev/null || true
+rm -rf "$remembered"
+
 # On Wayland, under a weston of its own. A client cannot ask where its window
 # is, so the window is cut out as what differs from the bare desktop.
 kill $pid 2>/dev/null || true

@@ -68,7 +68,16 @@ class ReadoutCellInterface : public QAccessibleInterface, public QAccessibleTabl
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
     QString text(QAccessible::Text t) const override {
-        if (!table_ || t != QAccessible::Name) return {};
+        if (!table_) return {};
+        if (t == QAccessible::Description) {
+            // The value with its unit, and a row's unit, as a reader says them.
+            const QString unit = table_->unit(place_.row);
+            if (place_.kind == Place::Value && !unit.isEmpty())
+                return table_->cell(place_.row, place_.column).trimmed() + QLatin1Char(' ') + unit;
+            if (place_.kind == Place::RowName) return unit;
+            return {};
+        }
+        if (t != QAccessible::Name) return {};
         switch (place_.kind) {
         case Place::ColumnHead:
             return table_->columnName(place_.column);

@@ -32,28 +32,37 @@ constexpr std::size_t kPlotPoints = 400;
 constexpr int kRefreshMs = 200;
 constexpr int kRefreshesPerPlot = 5;
 
+// The readouts' and plots' units, SI as the model computes.
+const char* const kMetre = QT_TRANSLATE_NOOP("cm::AnalysisWindow", "м");
+const char* const kSpeed = QT_TRANSLATE_NOOP("cm::AnalysisWindow", "м/с");
+const char* const kAcceleration = QT_TRANSLATE_NOOP("cm::AnalysisWindow", "м/с²");
+const char* const kSecond = QT_TRANSLATE_NOOP("cm::AnalysisWindow", "с");
+const char* const kUnitsHead = QT_TRANSLATE_NOOP("cm::AnalysisWindow", "ед. изм.");
+
 struct Row {
     const char* name;
     Vec3d KinematicsSample::*vector;
+    const char* unit;
 };
 const Row kRows[] = {
-    {QT_TRANSLATE_NOOP("cm::AnalysisWindow", "Положение точки"), &KinematicsSample::position},
+    {QT_TRANSLATE_NOOP("cm::AnalysisWindow", "Положение точки"), &KinematicsSample::position,
+     kMetre},
     {QT_TRANSLATE_NOOP("cm::AnalysisWindow", "Относительная скорость"),
-     &KinematicsSample::relativeVelocity},
+     &KinematicsSample::relativeVelocity, kSpeed},
     {QT_TRANSLATE_NOOP("cm::AnalysisWindow", "Переносная скорость"),
-     &KinematicsSample::transportVelocity},
+     &KinematicsSample::transportVelocity, kSpeed},
     {QT_TRANSLATE_NOOP("cm::AnalysisWindow", "Абсолютная скорость"),
-     &KinematicsSample::absoluteVelocity},
+     &KinematicsSample::absoluteVelocity, kSpeed},
     {QT_TRANSLATE_NOOP("cm::AnalysisWindow", "Относительное касательное ускорение"),
-     &KinematicsSample::relativeTangentialAcceleration},
+     &KinematicsSample::relativeTangentialAcceleration, kAcceleration},
     {QT_TRANSLATE_NOOP("cm::AnalysisWindow", "Относительное нормальное ускорение"),
-     &KinematicsSample::relativeNormalAcceleration},
+     &KinematicsSample::relativeNormalAcceleration, kAcceleration},
     {QT_TRANSLATE_NOOP("cm::AnalysisWindow", "Переносное ускорение"),
-     &KinematicsSample::transportAcceleration},
+     &KinematicsSample::transportAcceleration, kAcceleration},
     {QT_TRANSLATE_NOOP("cm::AnalysisWindow", "Кориолисово ускорение"),
-     &KinematicsSample::coriolisAcceleration},
+     &KinematicsSample::coriolisAcceleration, kAcceleration},
     {QT_TRANSLATE_NOOP("cm::AnalysisWindow", "Абсолютное ускорение"),
-     &KinematicsSample::absoluteAcceleration},
+     &KinematicsSample::absoluteAcceleration, kAcceleration},
 };
 
 const char* const kColumns[] = {"x", "y", "z", QT_TRANSLATE_NOOP("cm::AnalysisWindow", "модуль")};
@@ -88,6 +97,12 @@ AnalysisWindow::AnalysisWindow(const KinematicsRecorder& recorder,
         columnNames << Shown(column);
     table_ = new ReadoutTable(rowNames, columnNames, this);
     table_->setObjectName(QStringLiteral("Readouts"));
+    QStringList units;
+    for (const Row& row : kRows)
+        units << Shown(row.unit);
+    table_->setUnits(Shown(kUnitsHead), units);
+    coordinates_->setUnits(Shown(kMetre), Shown(kSecond));
+    speeds_->setUnits(Shown(kSpeed), Shown(kSecond));
 
     moment_ = new TickerLabel(this);
     moment_->setObjectName(QStringLiteral("Moment"));
@@ -97,9 +112,11 @@ AnalysisWindow::AnalysisWindow(const KinematicsRecorder& recorder,
     setAccessibleDescription(tr("Графики координат и скоростей точки по времени и значения "
                                 "векторов сложного движения в показанный момент"));
     coordinates_->setAccessibleDescription(
-        tr("Координаты x, y, z точки в зависимости от времени t"));
+        tr("Координаты x, y, z точки в зависимости от времени t")
+            .append(QStringLiteral("; %1, %2").arg(Shown(kMetre), Shown(kSecond))));
     speeds_->setAccessibleDescription(
-        tr("Абсолютная, относительная и переносная скорости точки в зависимости от времени t"));
+        tr("Абсолютная, относительная и переносная скорости точки в зависимости от времени t")
+            .append(QStringLiteral("; %1, %2").arg(Shown(kSpeed), Shown(kSecond))));
     table_->setAccessibleName(tr("Векторы сложного движения"));
     table_->setAccessibleDescription(
         tr("Проекции x, y, z и модуль каждого вектора сложного движения точки"));
@@ -154,6 +171,7 @@ QString AnalysisWindow::readout(const QString& row) const {
     if (parts.size() != 2) return {};
     for (int r = 0; r < kRowCount; ++r) {
         if (parts[0] != QString::fromUtf8(kRows[r].name)) continue;
+        if (parts[1] == QString::fromUtf8(kUnitsHead)) return table_->unit(r);
         for (int c = 0; c < kColumnCount; ++c)
             if (parts[1] == QString::fromUtf8(kColumns[c])) return table_->cell(r, c);
     }
@@ -179,12 +197,14 @@ QString AnalysisWindow::readoutsText() const {
     QString text = moment_->text() + QLatin1Char('\n');
     for (int c = 0; c < kColumnCount; ++c)
         text += QLatin1Char('\t') + Shown(kColumns[c]);
-    text += QLatin1Char('\n');
+    // The units in a column of their own: every value cell stays a number a
+    // spreadsheet reads.
+    text += QLatin1Char('\t') + Shown(kUnitsHead) + QLatin1Char('\n');
     for (int r = 0; r < kRowCount; ++r) {
         text += Shown(kRows[r].name);
         for (int c = 0; c < kColumnCount; ++c)
             text += QLatin1Char('\t') + table_->cell(r, c);
-        text += QLatin1Char('\n');
+        text += QLatin1Char('\t') + table_->unit(r) + QLatin1Char('\n');
     }
     return text;
 }

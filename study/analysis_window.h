@@ -31,7 +31,8 @@ class AnalysisWindow : public QWidget {
     QString readoutsText() const;
     // Puts readoutsText() on the clipboard.
     void copyReadouts();
-    // The readout text of one row, as shown (for tests).
+    // The readout text of one row, as shown (for tests); "row/ед. изм." is
+    // the row's unit.
     QString readout(const QString& row) const;
     int plottedPoints() const;
     // Whether the point moves along the disk: the note under the readouts

@@ -37,8 +37,24 @@ void ReadoutTable::setCell(int row, int column, const QString& text) {
     update(cellRect(row, column));
 }
 
+void ReadoutTable::setUnits(const QString& head, const QStringList& units) {
+    unitsHead_ = head;
+    units_ = units;
+    unitWidth_ = 0;
+    for (const QString& u : units_ + QStringList{unitsHead_})
+        unitWidth_ = std::max(unitWidth_, fontMetrics().horizontalAdvance(u) + 16);
+    updateGeometry();
+    update();
+}
+
 QSize ReadoutTable::sizeHint() const {
-    return {nameWidth_ + 16 + columnCount() * columnWidth_, rowHeight() * (rowCount() + 1)};
+    return {nameWidth_ + 16 + columnCount() * columnWidth_ + unitWidth_,
+            rowHeight() * (rowCount() + 1)};
+}
+
+QRect ReadoutTable::unitRect(int row) const {
+    const QRect last = gridRect(row + 1, columnCount() - 1);
+    return QRect(last.right() + 1 + 12, last.top(), unitWidth_ - 12, rowHeight());
 }
 
 QRect ReadoutTable::rowNameRect(int row) const {
@@ -46,7 +62,8 @@ QRect ReadoutTable::rowNameRect(int row) const {
 }
 
 QRect ReadoutTable::gridRect(int gridRow, int column) const {
-    const int cw = std::max(columnWidth_, (width() - nameWidth_ - 16) / std::max(1, columnCount()));
+    const int cw = std::max(columnWidth_,
+                            (width() - nameWidth_ - 16 - unitWidth_) / std::max(1, columnCount()));
     return QRect(nameWidth_ + 16 + column * cw, gridRow * rowHeight(), cw, rowHeight());
 }
 
@@ -63,6 +80,12 @@ void ReadoutTable::paintEvent(QPaintEvent* event) {
         for (int c = 0; c < columnCount(); ++c)
             if (cellRect(r, c).intersects(dirty))
                 p.drawText(cellRect(r, c), Qt::AlignRight | Qt::AlignVCenter, cell(r, c));
+        if (!units_.isEmpty() && unitRect(r).intersects(dirty))
+            p.drawText(unitRect(r), Qt::AlignLeft | Qt::AlignVCenter, unit(r));
+    }
+    if (!unitsHead_.isEmpty()) {
+        const QRect head = unitRect(-1);
+        if (head.intersects(dirty)) p.drawText(head, Qt::AlignLeft | Qt::AlignVCenter, unitsHead_);
     }
 }
 

@@ -19,6 +19,11 @@ class ReadoutTable : public QWidget {
     ReadoutTable(QStringList rows, QStringList columns, QWidget* parent = nullptr);
 
     void setCell(int row, int column, const QString& text);
+    // Each row's unit, painted in a column of their own after the values
+    // under `head`; not a value column, so a reader hears it with the value.
+    void setUnits(const QString& head, const QStringList& units);
+    const QString& unitsHead() const { return unitsHead_; }
+    QString unit(int row) const { return units_.value(row); }
     const QString& cell(int row, int column) const { return cells_[index(row, column)]; }
 
     // What the values belong to (the moment they were taken at), for readers.
@@ -34,6 +39,7 @@ class ReadoutTable : public QWidget {
     QRect cellRect(int row, int column) const { return gridRect(row + 1, column); }
     QRect columnHeadRect(int column) const { return gridRect(0, column); }
     QRect rowNameRect(int row) const;
+    QRect unitRect(int row) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -50,6 +56,9 @@ class ReadoutTable : public QWidget {
 
     QStringList rows_;
     QStringList columns_;
+    QString unitsHead_;
+    QStringList units_;
+    int unitWidth_ = 0;
     std::vector<QString> cells_;
     QPointer<QWidget> caption_;
     int nameWidth_ = 0;

@@ -20,8 +20,16 @@ namespace {
 
 // Key names in the settings file, in the order of OverlayItem.
 const char* const kOverlayKeys[StudyTools::OverlayCount] = {
-    "absoluteTrace",    "relativeTrace",        "relativeVelocity",      "transportVelocity",
-    "absoluteVelocity", "relativeAcceleration", "transportAcceleration", "absoluteAcceleration",
+    "absoluteTrace",
+    "relativeTrace",
+    "relativeVelocity",
+    "transportVelocity",
+    "absoluteVelocity",
+    "relativeAcceleration",
+    "transportAcceleration",
+    "absoluteAcceleration",
+    "relativeTangentialAcceleration",
+    "relativeNormalAcceleration",
     "coriolisAcceleration",
 };
 
@@ -45,10 +53,14 @@ QString OverlayKey(int i) {
     return QStringLiteral("tools/") + QLatin1String(kOverlayKeys[i]);
 }
 
+const QString kRemembersView = QStringLiteral("view/remember");
 const QString kGeometry = QStringLiteral("window/geometry");
 const QString kAzimuth = QStringLiteral("camera/azimuth");
 const QString kElevation = QStringLiteral("camera/elevation");
 const QString kZoom = QStringLiteral("camera/zoom");
+const QString kCartFrame = QStringLiteral("camera/cartFrame");
+const QString kVectorScale = QStringLiteral("tools/vectorScale");
+const QString kVectorNames = QStringLiteral("tools/vectorNames");
 const QString kAnalysisOpen = QStringLiteral("analysis/open");
 const QString kAnalysisGeometry = QStringLiteral("analysis/geometry");
 
@@ -79,7 +91,8 @@ void SettingsStore::attach(std::unique_ptr<QSettings> settings, TForm1& form, St
         const QVariant v = readable_ ? settings_->value(FolderKey(d)) : QVariant();
         if (v.typeId() == QMetaType::QString) folders_[int(d)] = v.toString();
     }
-    restore(form, tools);
+    setRemembersView(flag(kRemembersView).value_or(false));
+    if (remembersView_) restore(form, tools);
     form.installEventFilter(this);
 }
 
@@ -97,7 +110,15 @@ QString SettingsStore::folder(DialogFolder dialog) const {
 void SettingsStore::rememberFolder(DialogFolder dialog, const QString& chosenFile) {
     const QString folder = QFileInfo(chosenFile).absolutePath();
     folders_[int(dialog)] = folder;
-    if (settings_) settings_->setValue(FolderKey(dialog), folder);
+    // The same folder again leaves the file as it is.
+    if (settings_ && (!readable_ || settings_->value(FolderKey(dialog)) != QVariant(folder)))
+        settings_->setValue(FolderKey(dialog), folder);
+}
+
+void SettingsStore::setRemembersView(bool on) {
+    if (on == remembersView_) return;
+    remembersView_ = on;
+    emit remembersViewChanged(on);
 }
 
 QString SettingsStore::startPath(DialogFolder dialog, const QString& fileName) const {
@@ -142,6 +163,9 @@ void SettingsStore::restore(TForm1& form, StudyTools& tools) {
     for (int i = 0; i < StudyTools::OverlayCount; ++i)
         if (auto on = flag(OverlayKey(i)); on && *on)
             tools.setOverlay(StudyTools::Overlay(i), true);
+    if (auto cart = flag(kCartFrame); cart && *cart) tools.setViewFrame(ViewFrame::Cart);
+    if (auto scale = number(kVectorScale)) tools.setVectorScale(*scale); // refuses a stranger
+    if (auto names = flag(kVectorNames)) tools.setVectorNames(*names);
     if (auto open = flag(kAnalysisOpen); open && *open) {
         const std::optional<QByteArray> geometry = bytes(kAnalysisGeometry);
         // After the main window has been shown, so it opens over it.
@@ -154,18 +178,39 @@ void SettingsStore::restore(TForm1& form, StudyTools& tools) {
 
 void SettingsStore::save(TForm1& form, const StudyTools& tools) {
     if (!settings_) return;
-    // A file that was not settings is replaced, not merged into.
-    if (!readable_) settings_->clear();
-    settings_->setValue(kGeometry, form.saveGeometry());
-    settings_->setValue(kAzimuth, NumberText(form.state().camera.azimuth));
-    settings_->setValue(kElevation, NumberText(form.state().camera.elevation));
-    settings_->setValue(kZoom, NumberText(form.zoom()));
-    for (int i = 0; i < StudyTools::OverlayCount; ++i)
-        settings_->setValue(OverlayKey(i), FlagText(tools.overlay(StudyTools::Overlay(i))));
-    const AnalysisWindow* analysis = tools.analysisWindow();
-    settings_->setValue(kAnalysisOpen, FlagText(analysis && analysis->isVisible()));
-    if (analysis) settings_->setValue(kAnalysisGeometry, analysis->saveGeometry());
+    QList<std::pair<QString, QVariant>> values;
+    // Absent reads as off, so a user who never turned it on has nothing written.
+    if (flag(kRemembersView).value_or(false) != remembersView_)
+        values.append({kRemembersView, FlagText(remembersView_)});
+    if (remembersView_) {
+        values.append({kGeometry, form.saveGeometry()});
+        values.append({kAzimuth, NumberText(form.state().camera.azimuth)});
+        values.append({kElevation, NumberText(form.state().camera.elevation)});
+        values.append({kZoom, NumberText(form.zoom())});
+        for (int i = 0; i < StudyTools::OverlayCount; ++i)
+            values.append({OverlayKey(i), FlagText(tools.overlay(StudyTools::Overlay(i)))});
+        values.append({kCartFrame, FlagText(tools.viewFrame() == ViewFrame::Cart)});
+        values.append({kVectorScale, NumberText(tools.vectorScale())});
+        values.append({kVectorNames, FlagText(tools.vectorNames())});
+        const AnalysisWindow* analysis = tools.analysisWindow();
+        values.append({kAnalysisOpen, FlagText(analysis && analysis->isVisible())});
+        if (analysis) values.append({kAnalysisGeometry, analysis->saveGeometry()});
+    }
+    const auto changed = [this](const std::pair<QString, QVariant>& v) {
+        return !readable_ || settings_->value(v.first) != v.second;
+    };
+    values.removeIf([&](const auto& v) { return !changed(v); });
+    if (values.isEmpty()) return;
+    if (!readable_) {
+        // A file that was not settings is replaced, not merged into.
+        settings_->clear();
+        for (auto it = folders_.cbegin(); it != folders_.cend(); ++it)
+            settings_->setValue(FolderKey(DialogFolder(it.key())), it.value());
+    }
+    for (const auto& [key, value] : values)
+        settings_->setValue(key, value);
     settings_->sync();
+    readable_ = settings_->status() == QSettings::NoError;
 }
 
 } // namespace cm

@@ -1,10 +1,13 @@
 #pragma once
-// What the program remembers from one run to the next: the window's place
-// and size, the camera's view and zoom, which teaching tools are on, and the
-// folder each file dialog was last left in. With no settings file (a first
-// start) nothing is restored and the start is the window's own; a value that
-// cannot be read back, or a file that is not a settings file at all, is passed
-// over, never fatal.
+// What the program remembers from one run to the next. Always: the folder
+// each file dialog was last left in, and whether the window and view are to
+// be remembered at all. Only when the user asks for it (Вид → Запоминать окно
+// и вид, off until then): the window's place and size, the camera's view and
+// zoom, which teaching tools are on and the analysis window. Otherwise every
+// start is the window's own. With no settings file (a first start) nothing is
+// restored; a value that cannot be read back, or a file that is not a
+// settings file at all, is passed over, never fatal. The file is written only
+// when something it holds has changed.
 
 #include <QHash>
 #include <QObject>
@@ -35,6 +38,10 @@ class SettingsStore : public QObject {
     void attach(std::unique_ptr<QSettings> settings, TForm1& form, StudyTools& tools);
 
     bool persistent() const { return settings_ != nullptr; }
+
+    // Whether the window, camera and tools are remembered; off by default.
+    bool remembersView() const { return remembersView_; }
+    void setRemembersView(bool on);
     QSettings* settings() const { return settings_.get(); }
 
     // The folder the dialog was last left in, if it still exists; empty
@@ -48,13 +55,17 @@ class SettingsStore : public QObject {
     // Puts the remembered window, camera and tools back (before the window is
     // first shown; the analysis window opens once the event loop runs).
     void restore(TForm1& form, StudyTools& tools);
-    // Writes them; called when the main window closes.
+    // Writes what changed (the window, camera and tools only when they are
+    // remembered); called when the main window closes.
     void save(TForm1& form, const StudyTools& tools);
 
     // Values read back, or nothing when absent or not of their kind.
     std::optional<double> number(const QString& key) const;
     std::optional<bool> flag(const QString& key) const;
     std::optional<QByteArray> bytes(const QString& key) const;
+
+  signals:
+    void remembersViewChanged(bool on);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,6 +78,7 @@ class SettingsStore : public QObject {
     TForm1* form_ = nullptr;
     StudyTools* tools_ = nullptr;
     QHash<int, QString> folders_;
+    bool remembersView_ = false;
 };
 
 } // namespace cm

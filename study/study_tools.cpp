@@ -7,20 +7,25 @@
 #include "render/overlay.h"
 #include "render/scene_surface.h"
 #include "study/analysis_window.h"
+#include "study/csv_file.h"
+#include "study/file_dialogs.h"
 #include "study/instant_tools.h"
 #include "study/moving_point_panel.h"
-#include "study/save_file.h"
+#include "study/overlay_legend.h"
+#include "study/screenshot.h"
 #include "study/settings_store.h"
 #include "study/variant_actions.h"
 #include "study/video_recorder.h"
 #include "window/form1.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QBuffer>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -28,42 +33,52 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
 #include <QSettings>
 #include <QShortcut>
 #include <QTimer>
 
+#include <optional>
 #include <stdexcept>
 
 namespace cm {
 
 namespace {
 
-struct OverlayText {
-    const char* menuText;
-    const char* legendText;
+// In the order of OverlayItem.
+const char* const kMenuTexts[StudyTools::OverlayCount] = {
+    QT_TRANSLATE_NOOP("cm::StudyTools", "Траектория точки (абсолютная)"),
+    QT_TRANSLATE_NOOP("cm::StudyTools", "Траектория в системе тележки (относительная)"),
+    QT_TRANSLATE_NOOP("cm::StudyTools", "Скорость относительная"),
+    QT_TRANSLATE_NOOP("cm::StudyTools", "Скорость переносная"),
+    QT_TRANSLATE_NOOP("cm::StudyTools", "Скорость абсолютная"),
+    QT_TRANSLATE_NOOP("cm::StudyTools", "Ускорение относительное"),
+    QT_TRANSLATE_NOOP("cm::StudyTools", "Ускорение переносное"),
+    QT_TRANSLATE_NOOP("cm::StudyTools", "Ускорение абсолютное"),
+    QT_TRANSLATE_NOOP("cm::StudyTools", "Ускорение относительное касательное"),
+    QT_TRANSLATE_NOOP("cm::StudyTools", "Ускорение относительное нормальное"),
+    QT_TRANSLATE_NOOP("cm::StudyTools", "Ускорение Кориолиса"),
 };
 
-// In the order of OverlayItem.
-const OverlayText kTexts[StudyTools::OverlayCount] = {
-    {QT_TRANSLATE_NOOP("cm::StudyTools", "Траектория точки (абсолютная)"),
-     QT_TRANSLATE_NOOP("cm::StudyTools", "траектория абсолютная")},
-    {QT_TRANSLATE_NOOP("cm::StudyTools", "Траектория в системе тележки (относительная)"),
-     QT_TRANSLATE_NOOP("cm::StudyTools", "траектория относит.")},
-    {QT_TRANSLATE_NOOP("cm::StudyTools", "Скорость относительная"),
-     QT_TRANSLATE_NOOP("cm::StudyTools", "vr — относительная")},
-    {QT_TRANSLATE_NOOP("cm::StudyTools", "Скорость переносная"),
-     QT_TRANSLATE_NOOP("cm::StudyTools", "ve — переносная")},
-    {QT_TRANSLATE_NOOP("cm::StudyTools", "Скорость абсолютная"),
-     QT_TRANSLATE_NOOP("cm::StudyTools", "v — абсолютная")},
-    {QT_TRANSLATE_NOOP("cm::StudyTools", "Ускорение относительное"),
-     QT_TRANSLATE_NOOP("cm::StudyTools", "ar — относительное")},
-    {QT_TRANSLATE_NOOP("cm::StudyTools", "Ускорение переносное"),
-     QT_TRANSLATE_NOOP("cm::StudyTools", "ae — переносное")},
-    {QT_TRANSLATE_NOOP("cm::StudyTools", "Ускорение абсолютное"),
-     QT_TRANSLATE_NOOP("cm::StudyTools", "a — абсолютное")},
-    {QT_TRANSLATE_NOOP("cm::StudyTools", "Ускорение кориолисово"),
-     QT_TRANSLATE_NOOP("cm::StudyTools", "ac — кориолисово")},
-};
+// A key as the note shows it: the arrows as arrows, the rest as the system
+// names them ("Ctrl+Shift+R").
+QString KeyText(const QKeySequence& key) {
+    if (key == QKeySequence(Qt::Key_Right)) return QStringLiteral("→");
+    if (key == QKeySequence(Qt::Key_Left)) return QStringLiteral("←");
+    return key.toString(QKeySequence::NativeText);
+}
+
+// An action's menu text as the note's words: "Записать видео…" -> "записать видео".
+QString ActionWords(QString text) {
+    text.remove(QLatin1Char('&'));
+    if (text.endsWith(QChar(0x2026))) text.chop(1);
+    if (!text.isEmpty()) text[0] = text[0].toLower();
+    return text;
+}
+
+QString ShortcutLine(const QKeySequence& key, const QString& words) {
+    return KeyText(key) + QStringLiteral(" — ") + words;
+}
 
 // A note that does not stop the animation while it is read.
 void ShowNote(QWidget* parent, const QString& title, const QString& text) {
@@ -115,11 +130,11 @@ void StudyTools::buildMenus() {
     file->addSeparator();
     file->addAction(tr("Сохранить снимок экрана…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
                     this, [this] {
-                        const QString path = QFileDialog::getSaveFileName(
+                        const QString path = AskFileToSave(
                             &form_, tr("Сохранить снимок экрана"),
                             settings_->startPath(DialogFolder::Screenshot,
                                                  QStringLiteral("composite-motion.png")),
-                            tr("Изображения PNG (*.png)"));
+                            {tr("Изображения PNG (*.png)")});
                         if (path.isEmpty()) return;
                         settings_->rememberFolder(DialogFolder::Screenshot, path);
                         saveScreenshot(path);
@@ -145,18 +160,54 @@ void StudyTools::buildMenus() {
         camera->addAction(tr(text), this, [this, p] { applyPreset(p); });
     }
     view->addAction(tr("Исходный вид"), this, [this] { applyPreset(ViewPreset::Start); });
+    QMenu* from = view->addMenu(tr("Смотреть &из"));
+    auto* frames = new QActionGroup(this);
+    const std::pair<const char*, ViewFrame> frameTexts[] = {
+        {QT_TRANSLATE_NOOP("cm::StudyTools", "&Неподвижной системы отсчёта"), ViewFrame::Fixed},
+        {QT_TRANSLATE_NOOP("cm::StudyTools", "Системы отсчёта &тележки"), ViewFrame::Cart},
+    };
+    for (auto& [text, frame] : frameTexts) {
+        const ViewFrame f = frame;
+        QAction* a = from->addAction(tr(text));
+        a->setCheckable(true);
+        a->setChecked(f == ViewFrame::Fixed);
+        frames->addAction(a);
+        connect(a, &QAction::triggered, this, [this, f] { setViewFrame(f); });
+        frameActions_[static_cast<int>(f)] = a;
+    }
     view->addSeparator();
     QMenu* vectors = nullptr;
     for (int i = 0; i < OverlayCount; ++i) {
         if (i == RelativeVelocity) vectors = view->addMenu(tr("Векторы скоростей"));
         if (i == RelativeAcceleration) vectors = view->addMenu(tr("Векторы ускорений"));
         QMenu* into = i < RelativeVelocity ? view : vectors;
-        QAction* a = into->addAction(tr(kTexts[i].menuText));
+        QAction* a = into->addAction(tr(kMenuTexts[i]));
         a->setCheckable(true);
         const auto which = static_cast<Overlay>(i);
         connect(a, &QAction::toggled, this, [this, which](bool on) { setOverlay(which, on); });
         overlayActions_[i] = a;
     }
+    QMenu* scale = view->addMenu(tr("&Масштаб векторов"));
+    auto* scales = new QActionGroup(this);
+    for (std::size_t i = 0; i < kVectorScales.size(); ++i) {
+        const double k = kVectorScales[i];
+        QAction* a = scale->addAction(QStringLiteral("×%L1").arg(k));
+        a->setCheckable(true);
+        a->setChecked(k == 1);
+        scales->addAction(a);
+        connect(a, &QAction::triggered, this, [this, k] { setVectorScale(k); });
+        scaleActions_[i] = a;
+    }
+    namesAction_ = view->addAction(tr("Имена в&екторов"));
+    namesAction_->setCheckable(true);
+    namesAction_->setChecked(style_.names);
+    connect(namesAction_, &QAction::toggled, this, &StudyTools::setVectorNames);
+    view->addSeparator();
+    QAction* remember = view->addAction(tr("Запоминать окно и вид"));
+    remember->setCheckable(true);
+    remember->setObjectName(QStringLiteral("RememberView"));
+    connect(remember, &QAction::toggled, settings_, &SettingsStore::setRemembersView);
+    connect(settings_, &SettingsStore::remembersViewChanged, remember, &QAction::setChecked);
 
     QMenu* analysis = bar->addMenu(tr("&Анализ"));
     instant_ = new InstantTools(form_, *recorder_, analysis->menuAction(), this);
@@ -176,10 +227,10 @@ void StudyTools::buildShortcuts() {
     // presses itself with Space. It is the window's key when nothing that
     // has the keyboard takes it (see eventFilter).
     form_.installEventFilter(this);
-    auto* restart = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), &form_);
-    connect(restart, &QShortcut::activated, &form_, &TForm1::restart);
-    auto* keys = new QShortcut(QKeySequence(Qt::Key_F1), &form_);
-    connect(keys, &QShortcut::activated, this, &StudyTools::showShortcuts);
+    restartKey_ = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), &form_);
+    connect(restartKey_, &QShortcut::activated, &form_, &TForm1::restart);
+    helpKey_ = new QShortcut(QKeySequence(Qt::Key_F1), &form_);
+    connect(helpKey_, &QShortcut::activated, this, &StudyTools::showShortcuts);
 }
 
 bool StudyTools::eventFilter(QObject* watched, QEvent* event) {
@@ -214,39 +265,51 @@ void StudyTools::setOverlay(Overlay which, bool on) {
     updateLegend();
 }
 
+QAction* StudyTools::vectorScaleAction(double scale) const {
+    for (std::size_t i = 0; i < kVectorScales.size(); ++i)
+        if (kVectorScales[i] == scale) return scaleActions_[i];
+    return nullptr;
+}
+
+void StudyTools::setVectorScale(double scale) {
+    QAction* a = vectorScaleAction(scale);
+    if (!a) return;
+    if (!a->isChecked()) a->setChecked(true);
+    style_.vectorScale = scale;
+    form_.overlayChanged();
+}
+
+void StudyTools::setVectorNames(bool on) {
+    style_.names = on;
+    if (namesAction_ && namesAction_->isChecked() != on) namesAction_->setChecked(on);
+    form_.overlayChanged();
+}
+
+ViewFrame StudyTools::viewFrame() const {
+    return form_.viewFrame();
+}
+
+QAction* StudyTools::viewFrameAction(ViewFrame frame) const {
+    return frameActions_[static_cast<int>(frame)];
+}
+
+void StudyTools::setViewFrame(ViewFrame frame) {
+    // The angles and the zoom are the camera's and stay; only its centre moves.
+    form_.setViewFrame(frame);
+    if (QAction* a = viewFrameAction(frame); a && !a->isChecked()) a->setChecked(true);
+    form_.overlayChanged();
+}
+
 bool StudyTools::anyOverlay() const {
-    for (bool b : on_)
-        if (b) return true;
-    return false;
+    return AnyOn(on_);
 }
 
 void StudyTools::updateLegend() {
     if (!legend_) {
-        legend_ = new QFrame;
-        legend_->setObjectName(QStringLiteral("Legend"));
-        auto* grid = new QGridLayout(legend_);
-        grid->setContentsMargins(6, 4, 6, 4);
-        grid->setVerticalSpacing(2);
-        for (int i = 0; i < OverlayCount; ++i) {
-            auto* swatch = new QLabel(legend_);
-            swatch->setFixedSize(14, 4 + form_.fontMetrics().height() / 3);
-            swatch->setStyleSheet(QStringLiteral("background: rgb(%1,%2,%3);")
-                                      .arg(int(kOverlayColours[i].r * 255))
-                                      .arg(int(kOverlayColours[i].g * 255))
-                                      .arg(int(kOverlayColours[i].b * 255)));
-            auto* text = new QLabel(tr(kTexts[i].legendText), legend_);
-            grid->addWidget(swatch, i, 0);
-            grid->addWidget(text, i, 1);
-        }
+        legend_ = new OverlayLegend(nullptr);
         form_.placeBelowReadouts(legend_);
     }
-    auto* grid = static_cast<QGridLayout*>(legend_->layout());
-    for (int i = 0; i < OverlayCount; ++i) {
-        grid->itemAtPosition(i, 0)->widget()->setVisible(on_[i]);
-        grid->itemAtPosition(i, 1)->widget()->setVisible(on_[i]);
-    }
-    legend_->setVisible(anyOverlay());
-    legend_->adjustSize();
+    legend_->showItems(on_);
     legend_->setFixedWidth(form_.readoutsWidth());
 }
 
@@ -263,7 +326,10 @@ void StudyTools::modelUpdated() {
 
 void StudyTools::drawOverlay(GlApi& gl) const {
     if (!recorder_->hasLatest()) return;
-    DrawKinematicsOverlay(gl, recorder_->latest(), recorder_->traces(), on_);
+    OverlayStyle style = style_;
+    style.camera = form_.state().camera;
+    style.zoom = form_.zoom();
+    DrawKinematicsOverlay(gl, recorder_->latest(), recorder_->traces(), on_, style);
 }
 
 void StudyTools::reportError(const QString& text) {
@@ -273,80 +339,27 @@ void StudyTools::reportError(const QString& text) {
 }
 
 QImage StudyTools::windowImage() const {
-    // The window draws itself, and the scene is read back from OpenGL: the
-    // screen is never read, so nothing that covers the window (the closing
-    // file dialog, another program) gets into the picture, a part beyond the
-    // screen's edge is there, and no window system has to allow screen grabs.
-    QImage shot = form_.grab().toImage();
-    if (const QWidget* scene = form_.sceneContainer()) {
-        const QImage picture = form_.sceneImage();
-        const QRect where(scene->mapTo(&form_, QPoint(0, 0)), scene->size());
-        QPainter painter(&shot);
-        if (picture.isNull())
-            painter.fillRect(where, Qt::black);
-        else
-            painter.drawImage(where, picture);
-    }
-    return shot;
+    return WindowPicture(form_);
 }
 
 void StudyTools::saveScreenshot(const QString& path) {
-    // Encoded in memory first: a file that fails then fails in a plain write,
-    // whose reason the system tells, and never inside the image encoder.
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    windowImage().save(&buffer, "PNG");
-    const auto write = [&png](QIODevice& out) { return out.write(png) == png.size(); };
     QString reason;
-    if (!SaveFile(path, write, &reason))
+    if (!SavePicture(windowImage(), path, &reason))
         reportError(tr("Не удалось сохранить снимок в файл «%1»: %2").arg(path, reason));
 }
 
 void StudyTools::askCsvExport(QWidget* parent) {
-    // Both formats hold the same numbers; Russian spreadsheets read only the
-    // second, so it comes first where the locale writes a decimal comma.
-    const QString point = tr("CSV: десятичная точка, через запятую (*.csv)");
-    const QString comma =
-        tr("CSV для русских таблиц: десятичная запятая, через точку с запятой (*.csv)");
-    QString selected = form_.separator() == "," ? comma : point;
-    const double hours = static_cast<double>(recorder_->historyCapacity()) * 0.025 / 3600;
-    const QString title = tr("Экспорт данных: весь прогон, до %L1 шагов (%L2 ч при шаге 0,025 с)")
-                              .arg(static_cast<qulonglong>(recorder_->historyCapacity()))
-                              .arg(hours, 0, 'f', 0);
-    const QString path = QFileDialog::getSaveFileName(
-        parent, title,
-        settings_->startPath(DialogFolder::Csv, QStringLiteral("composite-motion.csv")),
-        point + QStringLiteral(";;") + comma, &selected);
-    if (path.isEmpty()) return;
-    settings_->rememberFolder(DialogFolder::Csv, path);
-    exportCsv(path, selected == comma ? kCsvComma : kCsvPoint);
+    const std::optional<CsvChoice> choice = AskCsvFile(
+        parent, settings_->startPath(DialogFolder::Csv, QStringLiteral("composite-motion.csv")),
+        *recorder_, form_.state().coefficients.dt, form_.separator());
+    if (!choice) return;
+    settings_->rememberFolder(DialogFolder::Csv, choice->path);
+    exportCsv(choice->path, choice->format, choice->every);
 }
 
-void StudyTools::exportCsv(const QString& path, CsvFormat format) {
-    const KinematicsRecorder& r = *recorder_;
-    // The relative law's columns only for a run in which the point moved
-    // along the disk, so that an export of the fixed point stays as it was.
-    for (std::size_t i = 0; i < r.historySize() && !format.law; ++i)
-        format.law = r.motionAt(i).on();
-    const auto row = [&r](std::size_t i) {
-        CsvRecord record{r.historyAt(i), r.coefficientsAt(i), r.pointAt(i), {}};
-        if (const RelativeMotion& m = r.motionAt(i); m.on()) {
-            // At the clock's float time, as the sample took the law.
-            const Jet j = m.law->Evaluate(static_cast<float>(record.sample.t));
-            record.law = {m.path == RelativePath::Rim ? 1.0 : 2.0, static_cast<double>(j.value),
-                          static_cast<double>(j.first), static_cast<double>(j.second)};
-        }
-        return record;
-    };
-    const auto writeRows = [&](QIODevice& out) {
-        return WriteCsv(r.historySize(), row, format, [&out](std::string_view line) {
-            const auto size = static_cast<qint64>(line.size());
-            return out.write(line.data(), size) == size;
-        });
-    };
+void StudyTools::exportCsv(const QString& path, CsvFormat format, std::size_t every) {
     QString reason;
-    if (!SaveFile(path, writeRows, &reason))
+    if (!WriteCsvFile(path, *recorder_, format, every, &reason))
         reportError(tr("Не удалось записать данные в файл «%1»: %2").arg(path, reason));
 }
 
@@ -381,20 +394,33 @@ void StudyTools::showMovingPoint() {
 }
 
 void StudyTools::showShortcuts() {
+    // Each key as its binding has it, so the note cannot fall behind one.
+    QStringList lines{tr("Пробел — остановить или запустить"),
+                      ShortcutLine(restartKey_->key(), tr("запустить сначала"))};
+    const QAction* forward = instant_->stepForwardAction();
+    const QAction* back = instant_->stepBackAction();
+    const auto add = [&](const QAction* a) {
+        if (a->shortcut().isEmpty() || a == back) return;
+        if (a == forward)
+            lines << tr("%1 и %2 — шаг вперёд и назад, пока остановлено")
+                         .arg(KeyText(forward->shortcut()), KeyText(back->shortcut()));
+        else
+            lines << ShortcutLine(a->shortcut(), ActionWords(a->text()));
+    };
+    for (const QAction* menu : form_.menuBar()->actions())
+        if (menu->menu())
+            for (const QAction* a : menu->menu()->actions()) {
+                if (a->menu())
+                    for (const QAction* inner : a->menu()->actions())
+                        add(inner);
+                add(a);
+            }
+    lines << ShortcutLine(helpKey_->key(), tr("эта справка"));
     ShowNote(&form_, tr("Сочетания клавиш"),
-             tr("Пробел — остановить или запустить\n"
-                "Ctrl+R — запустить сначала\n"
-                "Ctrl+Shift+R — записать видео\n"
-                "→ и ← — шаг вперёд и назад, пока остановлено\n"
-                "Ctrl+G — перейти к моменту времени\n"
-                "F1 — эта справка\n"
-                "Ctrl+O — открыть вариант\n"
-                "Ctrl+S — сохранить вариант\n"
-                "Ctrl+Shift+S — сохранить снимок экрана\n"
-                "Ctrl+Q — выход\n\n"
-                "Перетаскивание мышью над сценой поворачивает камеру, "
-                "колесо мыши приближает и удаляет.\n"
-                "Пока курсор в поле ввода, пробел вводит символ в поле."));
+             lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
+                 tr("Перетаскивание мышью над сценой поворачивает камеру, "
+                    "колесо мыши приближает и удаляет.\n"
+                    "Пока курсор в поле ввода, пробел вводит символ в поле."));
 }
 
 void StudyTools::showAbout() {

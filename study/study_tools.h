@@ -11,12 +11,14 @@
 #include <QObject>
 #include <QPointer>
 
+#include <cstddef>
 #include <memory>
 
 class QAction;
 class QImage;
 class QMenu;
 class QSettings;
+class QShortcut;
 class QWidget;
 
 namespace cm {
@@ -26,6 +28,7 @@ class AnalysisWindow;
 class InstantTools;
 class KinematicsRecorder;
 class MovingPointPanel;
+class OverlayLegend;
 class SettingsStore;
 class VariantActions;
 class VideoRecorder;
@@ -40,7 +43,8 @@ class StudyTools : public QObject {
 
     void applyPreset(ViewPreset preset);
     void saveScreenshot(const QString& path);
-    void exportCsv(const QString& path, CsvFormat format = kCsvPoint);
+    // Every `every`-th tick of the record, as the export dialog offers.
+    void exportCsv(const QString& path, CsvFormat format = kCsvPoint, std::size_t every = 1);
     // Asks for the file and the format, then exports.
     void askCsvExport(QWidget* parent);
     void showAnalysis();
@@ -60,6 +64,19 @@ class StudyTools : public QObject {
     void setOverlay(Overlay which, bool on);
     bool overlay(Overlay which) const { return on_[which]; }
     QAction* overlayAction(Overlay which) const { return overlayActions_[which]; }
+
+    // "Масштаб векторов": one of kVectorScales (another value is refused).
+    void setVectorScale(double scale);
+    double vectorScale() const { return style_.vectorScale; }
+    QAction* vectorScaleAction(double scale) const;
+    // "Имена векторов": each arrow's name at its tip (on at the start).
+    void setVectorNames(bool on);
+    bool vectorNames() const { return style_.names; }
+    QAction* vectorNamesAction() const { return namesAction_; }
+    // "Смотреть из": the ground or the cart.
+    void setViewFrame(ViewFrame frame);
+    ViewFrame viewFrame() const;
+    QAction* viewFrameAction(ViewFrame frame) const;
 
     const KinematicsRecorder& recorder() const { return *recorder_; }
     InstantTools& instant() const { return *instant_; }
@@ -94,11 +111,17 @@ class StudyTools : public QObject {
     QAction* movingPointAction_ = nullptr;
     InstantTools* instant_ = nullptr;
     VideoRecorder* video_ = nullptr;
-    QWidget* legend_ = nullptr;
+    OverlayLegend* legend_ = nullptr;
+    QShortcut* restartKey_ = nullptr;
+    QShortcut* helpKey_ = nullptr;
     SettingsStore* settings_ = nullptr;
     VariantActions* variants_ = nullptr;
     OverlaySwitches on_ = {};
     QAction* overlayActions_[OverlayCount] = {};
+    OverlayStyle style_{.vectorScale = 1, .names = true, .camera = {}, .zoom = 1};
+    QAction* namesAction_ = nullptr;
+    QAction* scaleActions_[kVectorScales.size()] = {};
+    QAction* frameActions_[2] = {};
 };
 
 } // namespace cm

@@ -17,6 +17,12 @@ TimePlot::TimePlot(const QString& title, std::function<std::string()> separator,
     setAccessibleName(title_);
 }
 
+void TimePlot::setUnits(const QString& value, const QString& time) {
+    valueUnit_ = value;
+    timeUnit_ = time;
+    update();
+}
+
 QSize TimePlot::sizeHint() const {
     return {400, 260};
 }
@@ -89,8 +95,11 @@ void TimePlot::paintEvent(QPaintEvent*) {
     int legendWidth = 0;
     for (const Series& s : series_)
         legendWidth += 14 + fm.horizontalAdvance(s.name) + 12;
-    int x = std::max(4, (width() - legendWidth) / 2);
     const int legendY = 8 + line;
+    // The value axis's unit stands on the legend's line, over the tick labels.
+    const int unitWidth = valueUnit_.isEmpty() ? 0 : fm.horizontalAdvance(valueUnit_) + 12;
+    if (unitWidth > 0) p.drawText(4, legendY + fm.ascent(), valueUnit_);
+    int x = std::max(4 + unitWidth, (width() - legendWidth) / 2);
     for (const Series& s : series_) {
         p.fillRect(x, legendY + line / 2 - 4, 10, 8, s.colour);
         p.drawText(x + 14, legendY + fm.ascent(), s.name);
@@ -132,7 +141,7 @@ void TimePlot::paintEvent(QPaintEvent*) {
     p.drawRect(plot);
     p.setFont(bold);
     p.drawText(QRect(plot.left(), plot.bottom() + 4 + line, plot.width(), line), Qt::AlignHCenter,
-               QStringLiteral("t"));
+               timeUnit_.isEmpty() ? QStringLiteral("t") : QStringLiteral("t, ") + timeUnit_);
 
     p.setClipRect(plot.adjusted(0, 0, 1, 1));
     for (const Series& s : series_) {

@@ -30,6 +30,10 @@ class TimePlot : public QWidget {
     // axis is widened to round ticks around [v0, v1].
     void setData(QVector<Series> series, double t0, double t1, double v0, double v1);
     const QVector<Series>& series() const { return series_; }
+    // The units written at the value axis's head and after the time axis's t.
+    void setUnits(const QString& value, const QString& time);
+    const QString& valueUnit() const { return valueUnit_; }
+    const QString& timeUnit() const { return timeUnit_; }
 
     // Round tick values covering [lo, hi] with about `count` steps of 1, 2 or
     // 5 times a power of ten. Empty when the range is not finite.
@@ -49,6 +53,7 @@ class TimePlot : public QWidget {
     }
 
     QString title_;
+    QString valueUnit_, timeUnit_;
     std::function<std::string()> separator_;
     QVector<Series> series_;
     double t0_ = 0, t1_ = 1, v0_ = 0, v1_ = 1;

@@ -9,17 +9,23 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace cm {
 
@@ -35,6 +41,29 @@ static_assert(kVariantFieldCount == kFieldIdCount);
 
 bool CarriesFile(const QMimeData* data) {
     return !DroppedFile(data).isEmpty();
+}
+
+// The part of the screen the window is on that the desktop leaves to windows.
+QRect AvailableArea(const QWidget& near) {
+    const QScreen* screen = near.screen() ? near.screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+}
+
+// Wide enough for a line of a short task, tall enough for its lines, and never
+// more than two thirds of the screen either way: a longer task scrolls.
+QSize NoteBoxSize(const QPlainTextEdit& view, const QString& text, const QRect& area) {
+    const QFontMetrics fm(view.font());
+    constexpr int kShortLines = 12, kFrame = 96;
+    int widest = 0, lines = 0;
+    for (const QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        ++lines;
+        if (lines > 200) break;
+        widest = std::max(widest, fm.horizontalAdvance(line.left(200).toString()));
+    }
+    const int w = std::clamp(widest + kFrame, fm.averageCharWidth() * 40, area.width() * 2 / 3);
+    const int h = std::clamp(fm.lineSpacing() * std::min(lines, kShortLines) + kFrame,
+                             fm.lineSpacing() * 4 + kFrame, area.height() * 2 / 3);
+    return {w, h};
 }
 
 } // namespace
@@ -84,14 +113,19 @@ void VariantActions::apply(const Variant& variant) {
 }
 
 bool VariantActions::open(const QString& path) {
+    return openNative(QFile::encodeName(path));
+}
+
+bool VariantActions::openNative(const QByteArray& nativePath) {
     Variant variant;
     QString fault;
-    if (!LoadVariantFile(path, variant, fault)) {
-        report(tr("Вариант не открыт: файл «%1» — %2").arg(QDir::toNativeSeparators(path), fault));
+    if (!LoadVariantFile(nativePath, variant, fault)) {
+        report(tr("Вариант не открыт: файл «%1» — %2")
+                   .arg(QDir::toNativeSeparators(ShownPath(nativePath)), fault));
         return false;
     }
     apply(variant);
-    path_ = path;
+    path_ = QFile::decodeName(nativePath);
     showTitleAndNote();
     return true;
 }
@@ -127,13 +161,29 @@ void VariantActions::showTitleAndNote() {
     const QString caption = title_.isEmpty() ? tr("Вариант") : tr("Вариант — %1").arg(title_);
     QString text = title_;
     if (!note_.isEmpty()) text += (text.isEmpty() ? QString() : QStringLiteral("\n\n")) + note_;
-    // Not modal: the animation goes on while the task is read.
-    auto* box = new QMessageBox(QMessageBox::Information, caption, text, QMessageBox::Ok, &form_);
+    // Not modal: the animation goes on while the task is read. A task may be
+    // as long as a file holds, so it scrolls in a box that never outgrows the
+    // screen, with OK always below it.
+    auto* box = new QDialog(&form_);
     box->setObjectName(QStringLiteral("VariantNote"));
-    box->setTextFormat(Qt::PlainText);
+    box->setWindowTitle(caption);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
+    auto* layout = new QVBoxLayout(box);
+    auto* view = new QPlainTextEdit(box);
+    view->setObjectName(QStringLiteral("VariantNoteView"));
+    view->setAccessibleName(caption);
+    view->setReadOnly(true);
+    view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    view->setPlainText(text);
+    layout->addWidget(view);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, box);
+    connect(buttons, &QDialogButtonBox::accepted, box, &QDialog::accept);
+    layout->addWidget(buttons);
+    box->resize(NoteBoxSize(*view, text, AvailableArea(form_)));
     box->show();
+    buttons->button(QDialogButtonBox::Ok)->setFocus();
 }
 
 QString VariantActions::filter() const {

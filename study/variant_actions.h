@@ -33,6 +33,8 @@ class VariantActions : public QObject {
     void apply(const Variant& variant);
 
     bool open(const QString& path);
+    // The same for a path given as the system's bytes (from the command line).
+    bool openNative(const QByteArray& nativePath);
     bool save(const QString& path);
     // The texts the window started with; the title and note are cleared.
     void reset();

@@ -4,39 +4,44 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonParseError>
-#include <QJsonValue>
 
 #include <algorithm>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace cm {
 
 namespace {
 
-using F = VariantField;
-
-constexpr VariantFieldInfo kFields[kVariantFieldCount] = {
-    {F::Duration, "duration", "Edit5", false}, {F::TimeStep, "dt", "MaskEdit4", false},
-    {F::A1, "a1", "MaskEdit1", true},          {F::K1, "k1", "MaskEdit2", true},
-    {F::B1, "b1", "MaskEdit3", true},          {F::Fi0, "fi0", "MaskEdit5", true},
-    {F::A2, "a2", "MaskEdit6", true},          {F::K2, "k2", "MaskEdit7", true},
-    {F::B2, "b2", "MaskEdit8", true},          {F::Alpha, "alpha", "Edit2", true},
-    {F::Beta, "beta", "Edit3", true},          {F::Gamma, "gamma", "Edit4", true},
-    {F::Angle, "angle", "Edit1", false},       {F::BetaP, "betaP", "Edit6", false},
-    {F::GammaP, "gammaP", "MaskEdit9", true},
-};
+// The window's fields with the names the file and the window give them.
+const std::array<VariantFieldInfo, kVariantFieldCount> kFields = [] {
+    std::array<VariantFieldInfo, kVariantFieldCount> fields{};
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const FieldInfo& f = kFieldTable[i];
+        // The table's names are string literals, so they end in a NUL.
+        fields[i] = {f.id, f.key.data(), f.component.data(), f.twoCell};
+    }
+    return fields;
+}();
 
 // The context of this file's texts for the translations.
 class VariantFile {
     Q_DECLARE_TR_FUNCTIONS(cm::VariantFile)
 };
 
-QString Key(const char* key) {
-    return QString::fromLatin1(key);
+QString FromUtf8(const std::string& text) {
+    // Copied as it stands: QString::fromUtf16 would take a leading U+FEFF
+    // for a byte order mark and drop it.
+    const std::u16string utf16 = Utf16FromUtf8(text);
+    return QString(reinterpret_cast<const QChar*>(utf16.data()),
+                   static_cast<qsizetype>(utf16.size()));
+}
+
+std::string ToUtf8(const QString& text) {
+    return Utf8FromUtf16(text.toStdU16String());
 }
 
 // A text quoted in a fault: short, with control characters made visible.
@@ -52,95 +57,118 @@ QString Shown(const QString& text) {
 }
 
 // What a value that should have been a text is, for a fault.
-QString Describe(const QJsonValue& v) {
-    switch (v.type()) {
-    case QJsonValue::Null:
+QString Describe(const JsonShape& v) {
+    switch (v.kind) {
+    case JsonShape::Kind::Null:
         return VariantFile::tr("null");
-    case QJsonValue::Bool:
+    case JsonShape::Kind::Bool:
         return VariantFile::tr("логическое значение %1")
-            .arg(v.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
-    case QJsonValue::Double:
-        return VariantFile::tr("число %1").arg(v.toDouble());
-    case QJsonValue::Array:
+            .arg(v.boolean ? QStringLiteral("true") : QStringLiteral("false"));
+    case JsonShape::Kind::Number:
+        return VariantFile::tr("число %1").arg(v.number);
+    case JsonShape::Kind::Array:
         return VariantFile::tr("массив");
-    case QJsonValue::Object:
+    case JsonShape::Kind::Object:
         return VariantFile::tr("объект");
-    case QJsonValue::String:
-        return VariantFile::tr("текст «%1»").arg(Shown(v.toString()));
-    case QJsonValue::Undefined:
-        break;
+    case JsonShape::Kind::String:
+        return VariantFile::tr("текст «%1»").arg(Shown(FromUtf8(v.text)));
     }
-    return VariantFile::tr("ничто");
+    return {};
 }
 
-QString SyntaxFault(const QByteArray& bytes, const QJsonParseError& error) {
+QString SyntaxFault(const VariantReadFault& fault) {
     const char* what = nullptr;
-    switch (error.error) {
-    case QJsonParseError::UnterminatedObject:
+    switch (fault.syntax) {
+    case JsonSyntax::UnterminatedObject:
         what = QT_TRANSLATE_NOOP("cm::VariantFile", "объект не закрыт скобкой «}»");
         break;
-    case QJsonParseError::MissingNameSeparator:
+    case JsonSyntax::MissingNameSeparator:
         what = QT_TRANSLATE_NOOP("cm::VariantFile", "после имени нет двоеточия");
         break;
-    case QJsonParseError::UnterminatedArray:
+    case JsonSyntax::UnterminatedArray:
         what = QT_TRANSLATE_NOOP("cm::VariantFile", "массив не закрыт скобкой «]»");
         break;
-    case QJsonParseError::MissingValueSeparator:
+    case JsonSyntax::MissingValueSeparator:
         what = QT_TRANSLATE_NOOP("cm::VariantFile", "между значениями нет запятой");
         break;
-    case QJsonParseError::IllegalValue:
+    case JsonSyntax::IllegalValue:
         what = QT_TRANSLATE_NOOP("cm::VariantFile", "здесь не может стоять такое значение");
         break;
-    case QJsonParseError::TerminationByNumber:
+    case JsonSyntax::TerminationByNumber:
         what = QT_TRANSLATE_NOOP("cm::VariantFile", "файл обрывается на числе");
         break;
-    case QJsonParseError::IllegalNumber:
+    case JsonSyntax::IllegalNumber:
         what = QT_TRANSLATE_NOOP("cm::VariantFile", "неверно записано число");
         break;
-    case QJsonParseError::IllegalEscapeSequence:
+    case JsonSyntax::IllegalEscapeSequence:
         what = QT_TRANSLATE_NOOP("cm::VariantFile", "неверная последовательность с «\\» в тексте");
         break;
-    case QJsonParseError::IllegalUTF8String:
+    case JsonSyntax::IllegalUtf8String:
         what = QT_TRANSLATE_NOOP("cm::VariantFile", "текст не в кодировке UTF-8");
         break;
-    case QJsonParseError::UnterminatedString:
+    case JsonSyntax::UnterminatedString:
         what = QT_TRANSLATE_NOOP("cm::VariantFile", "текст не закрыт кавычкой");
         break;
-    case QJsonParseError::MissingObject:
+    case JsonSyntax::MissingObject:
         what = QT_TRANSLATE_NOOP("cm::VariantFile", "ожидался объект { … }");
         break;
-    case QJsonParseError::DeepNesting:
+    case JsonSyntax::DeepNesting:
         what = QT_TRANSLATE_NOOP("cm::VariantFile", "слишком глубокая вложенность");
         break;
-    case QJsonParseError::DocumentTooLarge:
-        what = QT_TRANSLATE_NOOP("cm::VariantFile", "документ слишком велик");
-        break;
-    case QJsonParseError::GarbageAtEnd:
+    case JsonSyntax::GarbageAtEnd:
         what = QT_TRANSLATE_NOOP("cm::VariantFile", "лишнее после конца документа");
         break;
-    case QJsonParseError::NoError:
-        break;
     }
-    // The place as an editor shows it, line and character counted from 1.
-    // The parser's offset lies just past the character it stopped at.
-    const qsizetype end = std::clamp<qsizetype>(error.offset - 1, 0, bytes.size());
-    int line = 1;
-    int column = 1;
-    for (qsizetype i = 0; i < end; ++i) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte == '\n') {
-            ++line;
-            column = 1;
-        } else if ((byte & 0xC0) != 0x80) {
-            ++column;
-        }
-    }
-    QString description = VariantFile::tr("неизвестная ошибка");
-    if (what) description = VariantFile::tr(what);
     return VariantFile::tr("ошибка записи JSON в строке %1, знак %2: %3")
-        .arg(line)
-        .arg(column)
-        .arg(description);
+        .arg(fault.line)
+        .arg(fault.column)
+        .arg(VariantFile::tr(what));
+}
+
+QString FaultText(const VariantReadFault& fault) {
+    const QString key = QString::fromStdString(fault.key);
+    switch (fault.fault) {
+    case VariantFault::TooLarge:
+        return VariantFile::tr("файл больше 1 МиБ");
+    case VariantFault::Empty:
+        return VariantFile::tr("файл пуст");
+    case VariantFault::Utf16:
+        return VariantFile::tr("файл не в кодировке UTF-8 (похоже, в UTF-16)");
+    case VariantFault::Syntax:
+        return SyntaxFault(fault);
+    case VariantFault::NotObject:
+        return VariantFile::tr("в файле не объект JSON { … }");
+    case VariantFault::NotVariant:
+        return VariantFile::tr("это не файл варианта: в нём нет «format»: «%1»")
+            .arg(QLatin1String(kVariantFormatName));
+    case VariantFault::NoVersion:
+        return VariantFile::tr("не указана версия формата («version»)");
+    case VariantFault::WrongVersion:
+        return VariantFile::tr("версия формата — %1, а программа читает версию %2")
+            .arg(Describe(fault.value))
+            .arg(kVariantFormatVersion);
+    case VariantFault::MemberNotText:
+        return VariantFile::tr("«%1» — не текст, а %2").arg(key, Describe(fault.value));
+    case VariantFault::NoFields:
+        return VariantFile::tr("нет раздела «fields» с текстами полей");
+    case VariantFault::FieldsNotObject:
+        return VariantFile::tr("«fields» — не объект { … }, а %1").arg(Describe(fault.value));
+    case VariantFault::MissingField:
+        return VariantFile::tr("в разделе «fields» нет поля «%1»").arg(key);
+    case VariantFault::FieldNotText:
+        return VariantFile::tr("поле «%1» — не текст, а %2; текст пишется в кавычках")
+            .arg(key, Describe(fault.value));
+    case VariantFault::NotTwoCells:
+        return VariantFile::tr("поле «%1» — двухклеточное: в нём ровно два знака (пробел — пустая "
+                               "клетка), а не «%2»")
+            .arg(key, Shown(FromUtf8(fault.value.text)));
+    case VariantFault::TooLongForBox:
+        return VariantFile::tr("в поле «%1» %2 знаков, а поле вмещает не больше %3")
+            .arg(key)
+            .arg(fault.length)
+            .arg(kMaxPlainFieldLength);
+    }
+    return {};
 }
 
 } // namespace
@@ -150,153 +178,113 @@ std::span<const VariantFieldInfo, kVariantFieldCount> VariantFields() {
 }
 
 bool FitsTwoCellBox(const QString& text) {
-    int characters = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            ++i;
-        } else if (c.isSurrogate() || c.unicode() == 0) {
-            return false;
-        }
-        ++characters;
-    }
-    return characters == 2;
+    return cm::FitsTwoCellBox(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                                  static_cast<std::size_t>(text.size())));
 }
 
 bool ReadVariant(const QByteArray& bytes, Variant& out, QString& fault) {
-    if (bytes.size() > kMaxVariantFileBytes) {
-        fault = VariantFile::tr("файл больше 1 МиБ");
-        return false;
-    }
-    if (bytes.trimmed().isEmpty()) {
-        fault = VariantFile::tr("файл пуст");
-        return false;
-    }
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError) {
-        fault = SyntaxFault(bytes, error);
-        return false;
-    }
-    if (!doc.isObject()) {
-        fault = VariantFile::tr("в файле не объект JSON { … }");
-        return false;
-    }
-    const QJsonObject top = doc.object();
-    if (top.value(QLatin1String("format")) != QJsonValue(QLatin1String(kVariantFormatName))) {
-        fault = VariantFile::tr("это не файл варианта: в нём нет «format»: «%1»")
-                    .arg(QLatin1String(kVariantFormatName));
-        return false;
-    }
-    const QJsonValue version = top.value(QLatin1String("version"));
-    if (version.isUndefined()) {
-        fault = VariantFile::tr("не указана версия формата («version»)");
-        return false;
-    }
-    if (!version.isDouble() || version.toDouble() != kVariantFormatVersion) {
-        fault = VariantFile::tr("версия формата — %1, а программа читает версию %2")
-                    .arg(Describe(version))
-                    .arg(kVariantFormatVersion);
+    VariantTexts texts;
+    VariantReadFault why;
+    if (!ReadVariantJson(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), texts,
+            why)) {
+        fault = FaultText(why);
         return false;
     }
     Variant read;
-    for (const char* key : {"title", "note"}) {
-        const QJsonValue v = top.value(QLatin1String(key));
-        if (v.isUndefined()) continue;
-        if (!v.isString()) {
-            fault = VariantFile::tr("«%1» — не текст, а %2").arg(Key(key), Describe(v));
-            return false;
-        }
-        if (key[0] == 't') {
-            read.title = v.toString();
-        } else {
-            read.note = v.toString();
-        }
-    }
-    const QJsonValue fieldsValue = top.value(QLatin1String("fields"));
-    if (!fieldsValue.isObject()) {
-        fault =
-            fieldsValue.isUndefined()
-                ? VariantFile::tr("нет раздела «fields» с текстами полей")
-                : VariantFile::tr("«fields» — не объект { … }, а %1").arg(Describe(fieldsValue));
-        return false;
-    }
-    const QJsonObject fields = fieldsValue.toObject();
-    for (const VariantFieldInfo& info : kFields) {
-        const QString key = Key(info.key);
-        const QJsonValue v = fields.value(key);
-        if (v.isUndefined()) {
-            fault = VariantFile::tr("в разделе «fields» нет поля «%1»").arg(key);
-            return false;
-        }
-        if (!v.isString()) {
-            fault = VariantFile::tr("поле «%1» — не текст, а %2; текст пишется в кавычках")
-                        .arg(key, Describe(v));
-            return false;
-        }
-        const QString text = v.toString();
-        if (info.twoCell && !FitsTwoCellBox(text)) {
-            fault =
-                VariantFile::tr("поле «%1» — двухклеточное: в нём ровно два знака (пробел — пустая "
-                                "клетка), а не «%2»")
-                    .arg(key, Shown(text));
-            return false;
-        }
-        if (!info.twoCell && text.size() > kMaxPlainFieldLength) {
-            fault = VariantFile::tr("в поле «%1» %2 знаков, а поле вмещает не больше %3")
-                        .arg(key)
-                        .arg(text.size())
-                        .arg(kMaxPlainFieldLength);
-            return false;
-        }
-        read.text(info.field) = text;
-    }
+    for (const VariantFieldInfo& info : kFields)
+        read.text(info.field) = FromUtf8(texts.text(info.field));
+    read.title = FromUtf8(texts.title);
+    read.note = FromUtf8(texts.note);
     out = std::move(read);
     return true;
 }
 
 QByteArray WriteVariant(const Variant& variant) {
-    // Written by hand for a stable, readable order (a QJsonObject sorts its
-    // members); each text is escaped by Qt's own writer.
-    auto quoted = [](const QString& text) {
-        const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-        return array.mid(1, array.size() - 2);
-    };
-    QByteArray out = "{\n";
-    out += "    \"format\": " + quoted(QLatin1String(kVariantFormatName)) + ",\n";
-    out += "    \"version\": " + QByteArray::number(kVariantFormatVersion) + ",\n";
-    if (!variant.title.isEmpty()) out += "    \"title\": " + quoted(variant.title) + ",\n";
-    if (!variant.note.isEmpty()) out += "    \"note\": " + quoted(variant.note) + ",\n";
-    out += "    \"fields\": {\n";
-    for (const VariantFieldInfo& info : kFields) {
-        out += "        \"" + QByteArray(info.key) + "\": " + quoted(variant.text(info.field));
-        out += info.field == VariantField::GammaP ? "\n" : ",\n";
+    VariantTexts texts;
+    for (const VariantFieldInfo& info : kFields)
+        texts.text(info.field) = ToUtf8(variant.text(info.field));
+    texts.title = ToUtf8(variant.title);
+    texts.note = ToUtf8(variant.note);
+    return QByteArray::fromStdString(WriteVariantJson(texts));
+}
+
+QString ShownPath(const QByteArray& nativePath) {
+    const std::string_view bytes(nativePath.constData(),
+                                 static_cast<std::size_t>(nativePath.size()));
+    QString shown;
+    std::size_t p = 0;
+    while (p < bytes.size()) {
+        // One character at a time, so that only the bytes that are no UTF-8
+        // are escaped.
+        std::size_t length = 1;
+        const auto b = static_cast<unsigned char>(bytes[p]);
+        if (b >= 0xF0) {
+            length = 4;
+        } else if (b >= 0xE0) {
+            length = 3;
+        } else if (b >= 0xC0) {
+            length = 2;
+        }
+        const std::string_view one = bytes.substr(p, length);
+        const std::u16string utf16 = Utf16FromUtf8(one);
+        const bool valid = one.size() == length && Utf8FromUtf16(utf16) == one &&
+                           !(utf16.size() == 1 && utf16[0] >= 0xD800 && utf16[0] <= 0xDFFF);
+        if (valid) {
+            shown += QString(reinterpret_cast<const QChar*>(utf16.data()),
+                             static_cast<qsizetype>(utf16.size()));
+            p += length;
+        } else {
+            shown += QStringLiteral("\\x") +
+                     QString::number(b, 16).rightJustified(2, QLatin1Char('0')).toUpper();
+            ++p;
+        }
     }
-    out += "    }\n}\n";
-    return out;
+    return shown;
 }
 
 bool LoadVariantFile(const QString& path, Variant& out, QString& fault) {
-    const QFileInfo info(path);
-    if (info.isDir()) {
-        fault = VariantFile::tr("это папка, а не файл");
+    return LoadVariantFile(QFile::encodeName(path), out, fault);
+}
+
+bool LoadVariantFile(const QByteArray& native, Variant& out, QString& fault) {
+    // Opened without waiting, so a FIFO or a device never holds the window
+    // up: only a regular file is read.
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR) {
+            fault = VariantFile::tr("такого файла нет");
+        } else if (error == ELOOP) {
+            fault = VariantFile::tr("символические ссылки на файл замкнуты в кольцо");
+        } else {
+            // The toolkit words the reason in the interface language; it fails
+            // at once, as this open did.
+            QFile file(QFile::decodeName(native));
+            (void)file.open(QIODevice::ReadOnly);
+            fault = VariantFile::tr("файл не открывается для чтения: %1").arg(file.errorString());
+        }
         return false;
     }
-    if (!info.exists()) {
-        fault = VariantFile::tr("такого файла нет");
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const bool folder = S_ISDIR(st.st_mode);
+        ::close(fd);
+        fault = folder ? VariantFile::tr("это папка, а не файл")
+                       : VariantFile::tr("это не обычный файл");
         return false;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         fault = VariantFile::tr("файл не открывается для чтения: %1").arg(file.errorString());
         return false;
     }
-    // One byte past the limit tells a file that is too long, also where the
-    // size is not known beforehand (a pipe, a device).
-    if (file.size() > kMaxVariantFileBytes) {
-        fault = VariantFile::tr("файл больше 1 МиБ: %1 байт").arg(file.size());
+    if (st.st_size > kMaxVariantFileBytes) {
+        fault = VariantFile::tr("файл больше 1 МиБ: %1 байт").arg(qint64(st.st_size));
         return false;
     }
+    // One byte past the limit tells a file that grew while it was read.
     const QByteArray bytes = file.read(kMaxVariantFileBytes + 1);
     if (file.error() != QFileDevice::NoError) {
         fault = VariantFile::tr("файл не читается: %1").arg(file.errorString());

@@ -1,9 +1,12 @@
 #pragma once
-// A variant: the texts of the window's fifteen fields exactly as they stand,
-// with an optional title and note, kept in a small JSON file (the format is
-// described in docs/variant-format.md). Reading is all or nothing: a file
-// that breaks any rule gives one fault and no variant. Qt Core only, so the
-// fuzz build can take this file (and the safe save it calls) on its own.
+// A variant as the window holds it: the texts of its fifteen fields exactly
+// as they stand, with an optional title and note. The file's rules are
+// model/variant_format's; this is their Qt face: the file read from and
+// written to disk, QString texts, and each fault in the interface's words.
+// Qt Core only, so that the fuzz build can take it on its own.
+
+#include "model/fields.h"
+#include "model/variant_format.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,27 +16,9 @@
 
 namespace cm {
 
-// The window's fields, in the order the file lists them: the time panel, the
-// coefficients of the laws, then the point and its pivot.
-enum class VariantField : int {
-    Duration, // run length, Edit5
-    TimeStep, // dt, MaskEdit4
-    A1,       // MaskEdit1
-    K1,       // MaskEdit2
-    B1,       // MaskEdit3
-    Fi0,      // MaskEdit5
-    A2,       // MaskEdit6
-    K2,       // MaskEdit7
-    B2,       // MaskEdit8
-    Alpha,    // Edit2
-    Beta,     // Edit3
-    Gamma,    // Edit4
-    Angle,    // Edit1: shown and editable, read by nothing
-    BetaP,    // pivot's beta, Edit6
-    GammaP,   // pivot's gamma, MaskEdit9
-    Count
-};
-inline constexpr int kVariantFieldCount = static_cast<int>(VariantField::Count);
+// The window's fields, in the order the file lists them (model/fields.h).
+using VariantField = FieldId;
+inline constexpr int kVariantFieldCount = kFieldIdCount;
 
 struct VariantFieldInfo {
     VariantField field;
@@ -43,15 +28,6 @@ struct VariantFieldInfo {
 };
 // In the order of VariantField.
 std::span<const VariantFieldInfo, kVariantFieldCount> VariantFields();
-
-// The largest file that is read, and the longest text a plain box holds (the
-// line edit's own limit; a longer text would be cut when loaded).
-inline constexpr qint64 kMaxVariantFileBytes = 1024 * 1024;
-inline constexpr qsizetype kMaxPlainFieldLength = 32767;
-
-inline constexpr char kVariantFormatName[] = "composite-motion-variant";
-inline constexpr int kVariantFormatVersion = 1;
-inline constexpr char kVariantFileSuffix[] = "cmvariant";
 
 struct Variant {
     std::array<QString, kVariantFieldCount> texts;
@@ -69,8 +45,9 @@ struct Variant {
 bool FitsTwoCellBox(const QString& text);
 
 // Reads the bytes of a variant file. On success fills `out` and returns true;
-// otherwise leaves `out` as it was, sets `fault` to one Russian sentence that
-// names what is wrong (not the file: the caller knows it) and returns false.
+// otherwise leaves `out` as it was, sets `fault` to one sentence in the
+// interface language that names what is wrong (not the file: the caller knows
+// it) and returns false.
 bool ReadVariant(const QByteArray& bytes, Variant& out, QString& fault);
 
 // The file's bytes for `variant`: indented UTF-8 JSON, members in a fixed
@@ -79,6 +56,13 @@ QByteArray WriteVariant(const Variant& variant);
 
 // Reads the file at `path` (at most kMaxVariantFileBytes) with ReadVariant.
 bool LoadVariantFile(const QString& path, Variant& out, QString& fault);
+// The same for a path given as the system's bytes (a name from the command
+// line, which need not be in the locale's encoding).
+bool LoadVariantFile(const QByteArray& nativePath, Variant& out, QString& fault);
+
+// A path given as the system's bytes, for a message: what is UTF-8 as it
+// reads, any other byte as \xNN.
+QString ShownPath(const QByteArray& nativePath);
 
 // Writes the file through a temporary that replaces `path` only once it is
 // complete, so a failed save leaves what was there before.

@@ -5,8 +5,8 @@
 // recording has a clock of its own and reads the window's inputs once.
 //
 // A recording that is cancelled or fails leaves nothing behind: it is
-// written under a temporary name in the same folder and takes the chosen
-// name only once complete.
+// written as every file of the program is (see study/save_file.h) and takes
+// the chosen name only once complete.
 
 #include "render/overlay.h"
 
@@ -21,8 +21,11 @@ class QWidget;
 
 namespace cm {
 
+class OffscreenFrame;
 class SettingsStore;
 class TForm1;
+class VideoEncoder;
+struct ClockTicks;
 
 struct VideoJob {
     enum Format { Mp4, WebM };
@@ -68,7 +71,14 @@ class VideoRecorder : public QObject {
     void frameRecorded(int done, int total);
 
   private:
+    struct Inputs;
     void fail(const QString& path, const QString& reason);
+    // Why `job` cannot be recorded, or empty; the clock's times and the
+    // picture's size when it can.
+    QString check(const VideoJob& job, const Inputs& in, ClockTicks& ticks, QSize& size) const;
+    // Draws and encodes every frame, with a progress dialog that can cancel.
+    Outcome encode(const VideoJob& job, const Inputs& in, const ClockTicks& ticks,
+                   OffscreenFrame& target, VideoEncoder& encoder);
 
     TForm1& form_;
     std::function<OverlaySwitches()> overlays_;

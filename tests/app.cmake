@@ -13,6 +13,7 @@ set_tests_properties(test_pixels_hidpi PROPERTIES LABELS gui RESOURCE_LOCK displ
 cm_add_test(NAME test_frame_pacing SOURCES test_frame_pacing.cpp LIBS cm_test_support cm_window GUI)
 cm_add_test(NAME test_run_controls SOURCES test_run_controls.cpp LIBS cm_test_support cm_window GUI)
 cm_add_test(NAME test_study_tools SOURCES test_study_tools.cpp LIBS cm_test_support cm_study GUI)
+cm_add_test(NAME test_view_frames SOURCES test_view_frames.cpp LIBS cm_test_support cm_study GUI)
 cm_add_test(NAME test_instant SOURCES test_instant.cpp LIBS cm_test_support cm_study GUI)
 # Start-up under a comma locale and under a point locale.
 cm_add_test(NAME test_locale_comma SOURCES test_locale.cpp LIBS cm_window GUI

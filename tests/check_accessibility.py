@@ -28,6 +28,7 @@ ROWS = [
     "Абсолютное ускорение",
 ]
 COLUMNS = ["x", "y", "z", "модуль"]
+UNITS = ["м"] + ["м/с"] * 3 + ["м/с²"] * 5
 
 failures = []
 
@@ -173,6 +174,14 @@ def run(program):
               f"{ROWS[r]}: modulus {length} of ({x}, {y}, {z})")
     check(all(number(t) == 0 for t in paused[ROWS.index("Кориолисово ускорение")]),
           "the Coriolis acceleration is not zero")
+    # A reader hears each value with its row's unit, and the unit with the row.
+    for r, unit in enumerate(UNITS):
+        check(table.getRowHeader(r).description == unit,
+              f"{ROWS[r]}: row header describes '{table.getRowHeader(r).description}'")
+        for c in range(table.nColumns):
+            cell = table.getAccessibleAt(r, c)
+            check(cell.description == f"{cell.name} {unit}",
+                  f"{ROWS[r]}/{COLUMNS[c]} describes '{cell.description}'")
 
     # A reviewer pointing at a cell finds that cell where it is painted.
     cell = table.getAccessibleAt(3, 1)

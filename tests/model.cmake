@@ -9,3 +9,33 @@ cm_add_test(NAME test_app_title SOURCES test_app_title.cpp LIBS cm_window)
 cm_add_test(NAME test_fp_environment SOURCES test_fp_environment.cpp LIBS cm_app)
 # The program's core: plain C++, driven here as a face would drive it.
 cm_add_test(NAME test_program_core SOURCES test_program_core.cpp LIBS cm_core)
+cm_add_test(NAME test_extended SOURCES test_extended.cpp LIBS cm_model)
+cm_add_test(NAME test_compat SOURCES test_compat.cpp LIBS cm_model)
+
+# The model's tables without Qt, and a program that prints what the model
+# computes for fixed inputs; both also built for WebAssembly, where the
+# tables run under node and the two builds' outputs are compared line by line.
+add_executable(model_tables wasm/model_tables.cpp)
+target_link_libraries(model_tables PRIVATE cm_model cm_warnings)
+target_include_directories(model_tables PRIVATE ${CMAKE_SOURCE_DIR})
+add_test(NAME model_tables COMMAND model_tables)
+add_executable(model_differential wasm/differential.cpp)
+target_link_libraries(model_differential PRIVATE cm_model cm_warnings)
+target_include_directories(model_differential PRIVATE ${CMAKE_SOURCE_DIR})
+find_program(CM_EMXX em++)
+find_program(CM_NODE node)
+if(CM_EMXX AND CM_NODE)
+  set(wasm_dir ${CMAKE_BINARY_DIR}/wasm)
+  add_test(NAME wasm_build COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wasm/build.sh ${CMAKE_SOURCE_DIR} ${wasm_dir})
+  set_tests_properties(wasm_build PROPERTIES FIXTURES_SETUP wasm TIMEOUT 600)
+  add_test(NAME wasm_model_tables COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wasm/run_node.sh ${wasm_dir}/model_tables.js)
+  set_tests_properties(wasm_model_tables PROPERTIES FIXTURES_REQUIRED wasm)
+  foreach(section reader labels clock variants extended text)
+    add_test(NAME wasm_differential_${section}
+             COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wasm/differential.sh $<TARGET_FILE:model_differential>
+                     ${wasm_dir}/differential.js ${section} ${wasm_dir}/differential)
+    set_tests_properties(wasm_differential_${section} PROPERTIES FIXTURES_REQUIRED wasm TIMEOUT 900)
+  endforeach()
+else()
+  message(STATUS "em++ or node not found: the model's WebAssembly tests do not run")
+endif()

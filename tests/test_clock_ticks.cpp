@@ -3,6 +3,7 @@
 
 #include "model/clock_ticks.h"
 #include "model/simulation.h"
+#include "tests/wasm/model_rows.h"
 
 #include <QtTest>
 
@@ -18,17 +19,8 @@ class TestClockTicks : public QObject {
         QTest::addColumn<double>("end");
         QTest::addColumn<int>("first"); // index of the first tick of a run from zero
         QTest::addColumn<int>("count");
-        // 80 steps of 0.025 s; the 80th tick is 1.9999987 s, which stands
-        // for 2 s and so is the first one not shown.
-        QTest::newRow("0 to 2 s") << 0.0 << 2.0 << 0 << 80;
-        // The 40th tick is 0.9999993 s: it is the one for 1 s.
-        QTest::newRow("1 to 2 s") << 1.0 << 2.0 << 40 << 40;
-        QTest::newRow("between two ticks") << 0.51 << 0.55 << 20 << 2;
-        QTest::newRow("one step") << 0.0 << 0.025 << 0 << 1;
-        QTest::newRow("less than half a step") << 0.0 << 0.012 << 0 << 0;
-        QTest::newRow("start before zero") << -5.0 << 0.1 << 0 << 4;
-        QTest::newRow("end before start") << 2.0 << 1.0 << 0 << 0;
-        QTest::newRow("ten minutes") << 0.0 << 600.0 << 0 << 24000;
+        for (const cm::rows::TicksRow& r : cm::rows::kTicks)
+            QTest::newRow(r.name) << r.start << r.end << r.first << r.count;
     }
     void ticksBetween() {
         QFETCH(double, start);
@@ -59,12 +51,8 @@ class TestClockTicks : public QObject {
         QTest::addColumn<double>("dt");
         QTest::addColumn<int>("limit");
         QTest::addColumn<int>("status");
-        QTest::newRow("zero step") << 1.0 << 0.0 << 1000 << int(ClockTicks::Stuck);
-        QTest::newRow("step back") << 1.0 << -0.025 << 1000 << int(ClockTicks::Stuck);
-        // From 2^19 s on, 0.025 s is less than half the clock's spacing.
-        QTest::newRow("clock stops moving")
-            << 1e6 << 0.025 << 100'000'000 << int(ClockTicks::Stuck);
-        QTest::newRow("over the limit") << 10.0 << 0.025 << 399 << int(ClockTicks::TooMany);
+        for (const cm::rows::NeverEndsRow& r : cm::rows::kNeverEnds)
+            QTest::newRow(r.name) << r.end << r.dt << r.limit << int(r.status);
     }
     void runsThatNeverEnd() {
         QFETCH(double, end);

@@ -1,6 +1,7 @@
 // The executable's command line, run as a user would from a console with no
 // display at all: help and version answer, and a bad argument is refused with
-// a message and exit code 2, before anything looks for a window system.
+// a message and exit code 2, before anything looks for a window system; a
+// start with no display to show the window on says so and exits with 1.
 
 #include <QProcess>
 #include <QTest>
@@ -15,12 +16,18 @@ class TestCommandLine : public QObject {
     };
 
     // `locale` is what LC_ALL says; the C locale keeps the Russian texts.
-    static Run run(const QStringList& args, const QString& locale = QStringLiteral("C")) {
+    // `display` is put into the environment as NAME=VALUE pairs.
+    static Run run(const QStringList& args, const QString& locale = QStringLiteral("C"),
+                   const QStringList& display = {}) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE"})
             env.remove(QString::fromLatin1(name));
         env.insert(QStringLiteral("LC_ALL"), locale);
+        // The settings and the runtime folder of a user without a session.
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral("/nonexistent/config"));
+        for (const QString& pair : display)
+            env.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(CM_PROGRAM), args);
         Run r;
@@ -73,6 +80,12 @@ class TestCommandLine : public QObject {
             << QStringList{"-platform"} << 2 << QString()
             << QStringLiteral("composite-motion: после параметра «-platform» нет значения\n") +
                    hint;
+        QTest::newRow("a switch given a value")
+            << QStringList{"--help=foo"} << 2 << QString()
+            << QStringLiteral("composite-motion: параметр «--help» не принимает значения\n") + hint;
+        QTest::newRow("a short switch given a value")
+            << QStringList{"-v=1"} << 2 << QString()
+            << QStringLiteral("composite-motion: параметр «-v» не принимает значения\n") + hint;
         QTest::newRow("a second positional argument")
             << QStringList{"a.txt", "b.txt"} << 2 << QString()
             << QStringLiteral("composite-motion: лишний аргумент «b.txt»\n") + hint;
@@ -95,6 +108,43 @@ class TestCommandLine : public QObject {
             QCOMPARE(r.err, QString());
         else
             QCOMPARE(r.err, err + QLatin1Char('\n'));
+    }
+
+    // A start with nowhere to show the window: one plain line in the
+    // interface language, exit code 1, no abort (no core dump).
+    void noDisplayIsSaidPlainly_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("display");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("none set") << "C" << QStringList{}
+                                  << "composite-motion: нет дисплея: не задан ни DISPLAY, ни "
+                                     "WAYLAND_DISPLAY\n";
+        QTest::newRow("a server that is gone")
+            << "C" << QStringList{"DISPLAY=:987"}
+            << "composite-motion: нет дисплея: не удаётся подключиться к DISPLAY=:987\n";
+        QTest::newRow("gone, with a file named")
+            << "C" << QStringList{"DISPLAY=:987", "FILE=x"}
+            << "composite-motion: нет дисплея: не удаётся подключиться к DISPLAY=:987\n";
+        QTest::newRow("English") << "en_US.UTF-8" << QStringList{}
+                                 << "composite-motion: no display: neither DISPLAY nor "
+                                    "WAYLAND_DISPLAY is set\n";
+        QTest::newRow("English, wayland socket that is gone")
+            << "en_US.UTF-8"
+            << QStringList{"WAYLAND_DISPLAY=gone-0", "QT_QPA_PLATFORM=wayland",
+                           "XDG_RUNTIME_DIR=/tmp"}
+            << "composite-motion: no display: cannot connect to WAYLAND_DISPLAY=gone-0\n";
+    }
+    void noDisplayIsSaidPlainly() {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, display);
+        QFETCH(QString, err);
+        const QStringList args =
+            display.contains("FILE=x") ? QStringList{"x.cmvariant"} : QStringList{};
+        const Run r = run(args, locale, display);
+        QVERIFY2(r.status == QProcess::NormalExit, qPrintable("crashed; stderr: " + r.err));
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err, err);
+        QCOMPARE(r.out, QString());
     }
 
     // Under an English locale the same answers are in English.

@@ -164,6 +164,11 @@ class TestCsvExport : public QObject {
     void roundTrip();
     void writeStopsAtARefusedLine_data();
     void writeStopsAtARefusedLine();
+    void everyNthRow_data();
+    void everyNthRow();
+    void spreadsheetStep_data();
+    void spreadsheetStep();
+    void everyColumnIsDocumented();
     void readRejectsMalformedFiles_data();
     void readRejectsMalformedFiles();
 
@@ -352,6 +357,88 @@ void TestCsvExport::writeStopsAtARefusedLine() {
         QCOMPARE(QString::fromStdString(lines[i]),
                  QString::fromStdString(
                      (i == 0 ? CsvHeader(kCsvComma) : CsvRow(data[i - 1], kCsvComma)) + "\n"));
+}
+
+void TestCsvExport::everyNthRow_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("every");
+    QTest::addColumn<QList<int>>("written"); // the rows' indices, in order
+    QTest::newRow("every row") << 4 << 1 << QList<int>{0, 1, 2, 3};
+    QTest::newRow("every 2nd, even count") << 6 << 2 << QList<int>{0, 2, 4};
+    QTest::newRow("every 3rd, the last row off the step") << 8 << 3 << QList<int>{0, 3, 6};
+    QTest::newRow("a step longer than the run") << 3 << 5 << QList<int>{0};
+    QTest::newRow("no rows") << 0 << 2 << QList<int>{};
+}
+
+// Taking every N-th row writes those rows whole, their clock times as the
+// run had them: nothing is averaged or resampled.
+void TestCsvExport::everyNthRow() {
+    QFETCH(int, rows);
+    QFETCH(int, every);
+    QFETCH(QList<int>, written);
+    std::vector<CsvRecord> data;
+    // Times a float clock really takes, not round numbers.
+    float t = 0;
+    for (int i = 0; i < rows; ++i) {
+        data.push_back(Defaults(t));
+        t += 0.025f;
+    }
+    QStringList lines;
+    QVERIFY(WriteCsv(
+        data.size(), [&](std::size_t i) { return data[i]; }, kCsvPoint,
+        [&](std::string_view line) {
+            lines << QString::fromUtf8(line.data(), qsizetype(line.size()));
+            return true;
+        },
+        std::size_t(every)));
+    QCOMPARE(lines.size(), written.size() + 1);
+    QCOMPARE(std::size_t(written.size()), CsvRowsWritten(data.size(), std::size_t(every)));
+    QCOMPARE(lines.front(), QString::fromStdString(CsvHeader() + "\n"));
+    for (int k = 0; k < written.size(); ++k)
+        QCOMPARE(lines[k + 1],
+                 QString::fromStdString(CsvRow(data[std::size_t(written[k])]) + "\n"));
+}
+
+void TestCsvExport::spreadsheetStep_data() {
+    QTest::addColumn<qulonglong>("rows");
+    QTest::addColumn<qulonglong>("step");
+    QTest::newRow("no rows") << 0ull << 1ull;
+    QTest::newRow("the header and rows fill the sheet") << 1'048'575ull << 1ull;
+    QTest::newRow("one row too many") << 1'048'576ull << 2ull;
+    QTest::newRow("the longest run kept") << 1'440'000ull << 2ull;
+    QTest::newRow("twice the sheet and one") << 2'097'151ull << 3ull;
+}
+
+// The smallest step whose rows and header fit the sheet; one less would not.
+void TestCsvExport::spreadsheetStep() {
+    QFETCH(qulonglong, rows);
+    QFETCH(qulonglong, step);
+    QCOMPARE(qulonglong(SpreadsheetStep(rows)), step);
+    QVERIFY(CsvRowsWritten(rows, step) + 1 <= kSpreadsheetLines);
+    if (step > 1) QVERIFY(CsvRowsWritten(rows, step - 1) + 1 > kSpreadsheetLines);
+}
+
+// The format's description lists every column the export writes, in the
+// export's order, each in a row of its own table.
+void TestCsvExport::everyColumnIsDocumented() {
+    const QString path = QFINDTESTDATA("../docs/csv-format.md");
+    QVERIFY(!path.isEmpty());
+    QStringList documented;
+    static const QRegularExpression row(QStringLiteral("^\\| [0-9-]+ \\| (.*?) \\|"));
+    static const QRegularExpression name(QStringLiteral("`([^`]+)`"));
+    for (const QString& line : ReadText(path).split('\n')) {
+        const QRegularExpressionMatch m = row.match(line);
+        if (!m.hasMatch()) continue;
+        for (auto it = name.globalMatch(m.captured(1)); it.hasNext();)
+            documented << it.next().captured(1);
+    }
+    QStringList written;
+    // With the moving point's law columns, which the description lists last.
+    CsvFormat withLaw = kCsvPoint;
+    withLaw.law = true;
+    for (std::string_view c : CsvColumns(withLaw))
+        written << QString::fromLatin1(c.data(), qsizetype(c.size()));
+    QCOMPARE(documented, written);
 }
 
 void TestCsvExport::readRejectsMalformedFiles_data() {

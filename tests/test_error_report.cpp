@@ -166,7 +166,9 @@ class TestErrorReport : public QObject {
         form->Edit5->setText(QStringLiteral("abc"));
         QTRY_VERIFY_WITH_TIMEOUT(shownWhileOpen >= 0, 10000);
         QCOMPARE(title, QStringLiteral("composite-motion"));
-        QCOMPARE(text, QStringLiteral("'abc' is not a valid floating point value."));
+        // Isolated left to right (U+2066 ... U+2069), whatever the text quoted.
+        QCOMPARE(text, QChar(0x2066) + QStringLiteral("'abc' is not a valid floating point value.") +
+                           QChar(0x2069));
         QCOMPARE(icon, QMessageBox::Critical);
         QCOMPARE(buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
         QCOMPARE(shownWhileOpen, 1);

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 
 using namespace cm;
@@ -51,6 +52,34 @@ class TestFieldFailures : public cm::test::WindowSuite {
     QList<Shown> shown;
     QElapsedTimer clock;
     qint64 lastKeyAt = 0;
+    // The report boxes as they were while up: their label's text, its format,
+    // and where the layout puts the opening quote, the words after the quoted
+    // text and the last word.
+    struct Box {
+        QString text;
+        Qt::TextFormat format;
+        qreal quoteX, wordsX, endX;
+    };
+    QList<Box> boxes;
+    void seeBox(QMessageBox* box) {
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (!label || (!boxes.isEmpty() && boxes.last().text == label->text())) return;
+        // Laid out with the direction taken from the text itself, as a
+        // reader of the text that knows no widget's direction would.
+        QTextLayout layout(label->text(), label->font());
+        QTextOption option;
+        option.setTextDirection(Qt::LayoutDirectionAuto);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(100000);
+        layout.endLayout();
+        const QString text = label->text();
+        const int quote = int(text.indexOf(QLatin1Char('\'')));
+        const int words = int(text.lastIndexOf(QStringLiteral("' is not")));
+        boxes << Box{text, label->textFormat(), line.cursorToX(quote), line.cursorToX(words + 2),
+                     line.cursorToX(int(text.size()) - 2)};
+    }
 
     QLineEdit* field(const QString& name) {
         auto* f = form->client()->findChild<QLineEdit*>(name);
@@ -170,9 +199,11 @@ class TestFieldFailures : public cm::test::WindowSuite {
                     shown << Shown{text, clock.elapsed(), QApplication::focusWidget()};
                 });
         keysToSend.clear();
+        boxes.clear();
         user.setInterval(10);
         connect(&user, &QTimer::timeout, this, [this] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box) seeBox(box);
             if (box && clock.elapsed() - shown.last().at >= 500)
                 box->button(QMessageBox::Ok)->click();
             if (!keysToSend.isEmpty() && clock.elapsed() >= keysToSend.first().due)
@@ -376,6 +407,56 @@ class TestFieldFailures : public cm::test::WindowSuite {
         type("\t");
         QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 1000);
         QCOMPARE(shown[0].text, message);
+    }
+
+    // A paste from a web page or a document can bring marks that show
+    // nothing, or that turn the text around: the field keeps them, the
+    // message names each as an escape, and the report box reads left to right.
+    void reportShowsInvisibleMarks_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("right-to-left override in the run length")
+            << "Edit5" << QStringLiteral("2\u202E00") << Message(QStringLiteral("2<U+202E>00"));
+        QTest::newRow("right-to-left mark before the pivot")
+            << "Edit6" << QStringLiteral("\u200F1") << Message(QStringLiteral("<U+200F>1"));
+        QTest::newRow("zero width space in the pivot")
+            << "Edit6" << QStringLiteral("0,\u200B5") << Message(QStringLiteral("0,<U+200B>5"));
+        QTest::newRow("word joiner after the run length")
+            << "Edit5" << QStringLiteral("200\u2060") << Message(QStringLiteral("200<U+2060>"));
+        QTest::newRow("byte order mark first")
+            << "Edit5" << QStringLiteral("\uFEFF200") << Message(QStringLiteral("<U+FEFF>200"));
+        // Hebrew first would make the whole box read right to left.
+        QTest::newRow("right-to-left letters and an isolate")
+            << "Edit6" << QStringLiteral("\u05D0\u20671")
+            << Message(QStringLiteral("\u05D0<U+2067>1"));
+        QTest::newRow("markup-like text stays text")
+            << "Edit6" << QStringLiteral("<b>1</b>") << Message(QStringLiteral("<b>1</b>"));
+    }
+    void reportShowsInvisibleMarks() {
+        QFETCH(QString, name);
+        QFETCH(QString, pasted);
+        QFETCH(QString, message);
+        QApplication::clipboard()->setText(pasted);
+        QLineEdit* f = field(name);
+        clickInto(f);
+        type("^A^V");
+        QCOMPARE(f->text(), pasted);
+        verifyMarked(f, message);
+        type("\t");
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 1000);
+        QCOMPARE(shown[0].text, message);
+        // The real box as it was up: its label held the message isolated left
+        // to right, as plain text, and laid it out with the opening quote at
+        // the left and the words after the quoted text to its right.
+        QCOMPARE(boxes.size(), 1);
+        const Box& b = boxes[0];
+        QCOMPARE(b.format, Qt::PlainText);
+        QVERIFY2(b.quoteX < b.wordsX && b.wordsX < b.endX,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(b.quoteX).arg(b.wordsX).arg(b.endX)));
+        QCOMPARE(b.text, QChar(0x2066) + message + QChar(0x2069));
+        for (const char16_t mark : {u'\u200B', u'\u200F', u'\u202E', u'\u2060', u'\u2067', u'\uFEFF'})
+            QVERIFY(!message.contains(QChar(mark)));
     }
 };
 

@@ -173,6 +173,8 @@ class TestFrame : public QObject {
     void eye_data();
     void eye();
     void startValues();
+    void cartFrame_data();
+    void cartFrame();
     void inputsEquality_data();
     void inputsEquality();
 };
@@ -373,6 +375,62 @@ void TestFrame::startValues() {
     QCOMPARE(turned.orbitRadiusY, 0.5);
 }
 
+void TestFrame::cartFrame_data() {
+    QTest::addColumn<double>("shiftX");
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("at the start") << 1.0 << 1.0;
+    QTest::newRow("behind zero, zoomed") << -2.8185 << 2.0;
+    QTest::newRow("between marks") << 3.3 << 0.25;
+}
+
+// In the cart's frame the fixed frame's calls gain a shift by -F1 after the
+// view (and its zoom), then the ground's marks: one line primitive, every
+// mark across y at the wheels' lowest z, on the world's grid of steps, as
+// many on either side of the cart. The scene's own calls follow unchanged.
+void TestFrame::cartFrame() {
+    QFETCH(double, shiftX);
+    QFETCH(double, zoom);
+    const float aspect = float(822.0L / 739.0L);
+    FrameInputs fixed = Inputs(StartCamera(), aspect);
+    fixed.zoom = zoom;
+    FrameInputs cart = fixed;
+    cart.frame = cm::ViewFrame::Cart;
+    cart.shiftX = shiftX;
+    RecordingGl a, b;
+    cm::DrawFrame(a, fixed);
+    cm::DrawFrame(b, cart);
+    const std::size_t view =
+        zoom == 1 ? 11 : 12; // the calls of the view, the zoom's scale included
+    QCOMPARE(b.calls()[view], (GlCall{"translatef", {float(-shiftX), 0, 0}}));
+    for (std::size_t i = 0; i < view; ++i)
+        QVERIFY(a.calls()[i] == b.calls()[i]);
+    QCOMPARE(b.calls()[view + 1], (GlCall{"lineWidth", {2}}));
+    const std::vector<cm::GlPrimitive> ground = b.primitives();
+    QVERIFY(!ground.empty());
+    QCOMPARE(ground[0].mode, cm::gl::kLines);
+    const auto& v = ground[0].vertices;
+    QVERIFY(v.size() >= 2 * 60 && v.size() % 2 == 0);
+    int before = 0, after = 0;
+    for (std::size_t i = 0; i < v.size(); i += 2) {
+        QCOMPARE(v[i][0], v[i + 1][0]);
+        QCOMPARE(v[i][2], float(cm::kGroundZ));
+        QCOMPARE(v[i + 1][2], float(cm::kGroundZ));
+        QVERIFY(v[i][1] < -1.5f && v[i + 1][1] > 1.5f); // past the wheels on both sides
+        const double steps = v[i][0] / cm::kGroundMarkStep;
+        QCOMPARE(steps, std::round(steps));
+        (v[i][0] < shiftX ? before : after)++;
+    }
+    QVERIFY2(std::abs(before - after) <= 1, qPrintable(QString("%1 / %2").arg(before).arg(after)));
+    // Enough to reach the scene's edges at the smallest zoom, where the
+    // strip's half-width is under 16 scene units.
+    QVERIFY(before * cm::kGroundMarkStep >= 16);
+    const std::size_t end = ground[0].endIndex;
+    QCOMPARE(b.calls()[end + 1], (GlCall{"lineWidth", {4}}));
+    const std::vector<GlCall> rest(b.calls().begin() + end + 2, b.calls().end());
+    const std::vector<GlCall> scene(a.calls().begin() + view, a.calls().end());
+    QVERIFY(rest == scene);
+}
+
 void TestFrame::inputsEquality_data() {
     QTest::addColumn<int>("member");
     QTest::addColumn<bool>("equal");
@@ -387,9 +445,11 @@ void TestFrame::inputsEquality_data() {
                                    "viewportX",
                                    "viewportY",
                                    "viewportWidth",
-                                   "viewportHeight"};
+                                   "viewportHeight",
+                                   "frame",
+                                   "shiftX"};
     QTest::newRow("copy") << -1 << true;
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 14; ++i)
         QTest::newRow(members[i]) << i << false;
 }
 
@@ -442,6 +502,12 @@ void TestFrame::inputsEquality() {
             break;
         case 11:
             b.viewportHeight = 0;
+            break;
+        case 12:
+            b.frame = cm::ViewFrame::Cart;
+            break;
+        case 13:
+            b.shiftX = std::nextafter(a.shiftX, 1.0);
             break;
         default:
             break;

@@ -225,9 +225,13 @@ class TestInstant : public cm::test::WindowSuite {
         const QStringList lines = text.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 11); // the moment, the heads, nine vectors
         QCOMPARE(lines[0], QStringLiteral("Значения в момент t = %1 с").arg(timeLabel(1.0f)));
-        QCOMPARE(lines[1], QStringLiteral("\tx\ty\tz\tмодуль"));
+        // The units stand in a column of their own, so the values stay numbers.
+        QCOMPARE(lines[1], QStringLiteral("\tx\ty\tz\tмодуль\tед. изм."));
         const QStringList position = lines[2].split('\t');
-        QCOMPARE(position.size(), 5);
+        QCOMPARE(position.size(), 6);
+        QCOMPARE(position[5], QStringLiteral("м"));
+        QCOMPARE(lines[5].split('\t').value(5), QStringLiteral("м/с"));
+        QCOMPARE(lines[10].split('\t').value(5), QStringLiteral("м/с²"));
         QCOMPARE(position[0], QStringLiteral("Положение точки"));
         QCOMPARE(position[1], w->readout(QStringLiteral("Положение точки/x")));
         QCOMPARE(position[1], QString::fromStdString(

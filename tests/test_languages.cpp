@@ -8,6 +8,7 @@
 
 #include "study/analysis_window.h"
 #include "study/study_tools.h"
+#include "study/time_plot.h"
 #include "window/form1.h"
 
 #include "app/program.h"
@@ -57,6 +58,23 @@ void ReportInterface(TForm1& form) {
         if (auto* tools = form.findChild<StudyTools*>()) {
             tools->showAnalysis();
             Report("analysis", tools->analysisWindow()->windowTitle());
+            // The units column of the copied values: its head, then each row's.
+            QStringList units;
+            const QStringList lines =
+                tools->analysisWindow()->readoutsText().split(QLatin1Char('\n'));
+            for (int i = 1; i < lines.size(); ++i)
+                if (!lines[i].isEmpty()) units << lines[i].section(QLatin1Char('\t'), -1);
+            Report("units", units.join(QLatin1Char('|')));
+            QStringList plots;
+            for (auto* plot : tools->analysisWindow()->findChildren<TimePlot*>())
+                plots << plot->valueUnit() + QLatin1Char(',') + plot->timeUnit();
+            plots.sort();
+            Report("plotUnits", plots.join(QLatin1Char('|')));
+            for (QAction* a : form.menuBar()->actions()[1]->menu()->actions())
+                if (a->menu() && a->menu()->actions().size() == 2)
+                    Report("viewFrom", a->text() + QLatin1Char('|') +
+                                           a->menu()->actions()[0]->text() + QLatin1Char('|') +
+                                           a->menu()->actions()[1]->text());
         }
 
         // Qt's own texts: a plain field's context menu and a dialog's button.
@@ -177,6 +195,9 @@ class TestLanguages : public QObject {
             QCOMPARE(shown("analysis"), QStringLiteral("Motion Analysis"));
             QCOMPARE(shown("qtCopy"), QStringLiteral("&Copy"));
             QCOMPARE(shown("qtCancel"), QStringLiteral("Cancel"));
+            QCOMPARE(shown("units"), QStringLiteral("unit|m|m/s|m/s|m/s|m/s²|m/s²|m/s²|m/s²|m/s²"));
+            QCOMPARE(shown("plotUnits"), QStringLiteral("m,s|m/s,s"));
+            QCOMPARE(shown("viewFrom"), QStringLiteral("View &From|&Fixed Frame|&Cart's Frame"));
         } else {
             QCOMPARE(shown("stop"), QStringLiteral("Остановить"));
             QCOMPARE(shown("restart"), QStringLiteral("Запустить сначала"));
@@ -188,6 +209,12 @@ class TestLanguages : public QObject {
             // From Qt's own Russian catalogue.
             QCOMPARE(shown("qtCopy"), QStringLiteral("&Копировать"));
             QCOMPARE(shown("qtCancel"), QStringLiteral("Отмена"));
+            QCOMPARE(shown("units"),
+                     QStringLiteral("ед. изм.|м|м/с|м/с|м/с|м/с²|м/с²|м/с²|м/с²|м/с²"));
+            QCOMPARE(shown("plotUnits"), QStringLiteral("м,с|м/с,с"));
+            QCOMPARE(shown("viewFrom"),
+                     QStringLiteral(
+                         "Смотреть &из|&Неподвижной системы отсчёта|Системы отсчёта &тележки"));
         }
         QCOMPARE(shown("separator"), separator);
         QCOMPARE(shown("error"), QStringLiteral("'abc' is not a valid floating point value."));

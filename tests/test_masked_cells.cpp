@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "model/masked_cells.h"
+#include "tests/wasm/model_rows.h"
 
 using cm::MaskedCells;
 using cm::MaskedFieldText;
@@ -37,45 +38,13 @@ void TestMaskedCells::edits_data() {
     QTest::addColumn<int>("caret");
     QTest::addColumn<QString>("taken");
 
-    const auto row = [](const char* name, const char* layout, QStringList script,
-                        const char* display, const char* read, int caret, const char* taken) {
-        QTest::newRow(name) << QString::fromUtf8(layout) << script << QString::fromUtf8(display)
-                            << QString::fromUtf8(read) << caret << QString::fromLatin1(taken);
-    };
-    // Loading and reading.
-    row("blank then digit", " 4", {}, "_4", " 4", 0, "");
-    row("digit then blank", "1 ", {}, "1_", "1 ", 0, "");
-    row("both blank read as two spaces", "  ", {}, "__", "  ", 0, "");
-    row("comma of the layout kept", ",2", {}, ",2", ",2", 0, "");
-    row("short layout", "5", {}, "5_", "5 ", 0, "");
-    row("long layout cut", "123", {}, "12", "12", 0, "");
-    // Typing.
-    row("digit into a blank box", "  ", {"type:4"}, "4_", "4 ", 1, "y");
-    row("second digit", "  ", {"type:4", "type:2"}, "42", "42", 2, "yy");
-    row("typed digit replaces, no insert", "12", {"type:9"}, "92", "92", 1, "y");
-    row("no cell left", "12", {"caret:2", "type:3"}, "12", "12", 2, "n");
-    row("letter refused", " 4", {"type:a"}, "_4", " 4", 0, "n");
-    row("comma cannot be typed", "  ", {"type:,"}, "__", "  ", 0, "n");
-    row("digit types over the comma", ",2", {"type:0"}, "02", "02", 1, "y");
-    row("digit over a selection blanks it", "12", {"select:0,2", "type:5"}, "5_", "5 ", 1, "y");
-    row("selection of the second cell", "12", {"select:1,1", "type:7"}, "17", "17", 2, "y");
-    row("refused key keeps the selection", "12", {"select:0,2", "type:x", "type:3"}, "3_", "3 ", 1,
-        "ny");
-    // Pasting and dropping.
-    row("pasted non-digit leaves a blank", "12", {"paste:3x"}, "3_", "3 ", 2, "");
-    row("pasted leading non-digit", "12", {"paste:x3"}, "_3", " 3", 2, "");
-    row("paste past the last cell", "  ", {"paste:987"}, "98", "98", 2, "");
-    row("paste from the caret", "12", {"caret:1", "paste:5"}, "15", "15", 2, "");
-    row("paste over a selection", "12", {"select:0,2", "paste:7"}, "7_", "7 ", 1, "");
-    // Blanking never shifts the other cell.
-    row("delete at caret", "12", {"del"}, "_2", " 2", 0, "");
-    row("delete the comma", ",2", {"del"}, "_2", " 2", 0, "");
-    row("delete past the end", "12", {"caret:2", "del"}, "12", "12", 2, "");
-    row("backspace", "12", {"caret:2", "bs"}, "1_", "1 ", 1, "");
-    row("backspace the first cell", "12", {"caret:1", "bs"}, "_2", " 2", 0, "");
-    row("backspace at the start", "12", {"bs"}, "12", "12", 0, "");
-    row("delete a selection", "12", {"select:0,2", "del"}, "__", "  ", 0, "");
-    row("backspace a selection", "12", {"select:1,1", "bs"}, "1_", "1 ", 1, "");
+    for (const cm::rows::EditRow& r : cm::rows::kEdits) {
+        QStringList script;
+        for (const char* step : r.script)
+            script << QString::fromUtf8(step);
+        QTest::newRow(r.name) << QString::fromUtf8(r.layout) << script << QString::fromUtf8(r.display)
+                              << QString::fromUtf8(r.read) << r.caret << QString::fromLatin1(r.taken);
+    }
 }
 
 void TestMaskedCells::edits() {

@@ -245,7 +245,8 @@ class TestMovingPointWindow : public cm::test::WindowSuite {
         const double a2 = form->state().coefficients.a2;
         tools->instant().goToMoment(QString::number(a2 / 4).replace('.', ','));
         QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
-        const QColor lavender(191, 153, 255);
+        const OverlayColour& ac = kOverlayColours[CoriolisAcceleration];
+        const QColor coriolis = QColor::fromRgbF(ac.r, ac.g, ac.b);
         const auto colourNear = [this](QPointF clientPoint, const QColor& want) {
             const QPoint g = form->client()->mapToGlobal(clientPoint.toPoint());
             const QImage img = form->screen()->grabWindow(0, g.x() - 2, g.y() - 2, 5, 5).toImage();
@@ -270,7 +271,7 @@ class TestMovingPointWindow : public cm::test::WindowSuite {
         QCOMPARE(tools->recorder().latest().coriolisAcceleration.y, 0.0);
         QCOMPARE(tools->recorder().latest().coriolisAcceleration.z, 0.0);
         const QPointF marker = arrowMiddle();
-        QVERIFY(!colourNear(marker, lavender));
+        QVERIFY(!colourNear(marker, coriolis));
 
         MovingPointPanel* panel = openPanel();
         QVERIFY(panel);
@@ -285,9 +286,9 @@ class TestMovingPointWindow : public cm::test::WindowSuite {
         panel->hide();
         form->activateWindow();
         const QPointF mid = arrowMiddle();
-        QTRY_VERIFY(colourNear(mid, lavender));
+        QTRY_VERIFY(colourNear(mid, coriolis));
         tools->setOverlay(StudyTools::CoriolisAcceleration, false);
-        QTRY_VERIFY(!colourNear(mid, lavender));
+        QTRY_VERIFY(!colourNear(mid, coriolis));
     }
 
     // The export of a run in which the point moved for a while: the law's

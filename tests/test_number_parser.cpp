@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/number_parser.h"
+#include "tests/wasm/number_parser_rows.h"
 
 using cm::ConversionError;
 using cm::ParseNumber;
@@ -49,40 +50,8 @@ void TestNumberParser::reads_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<long double>("expected");
 
-    // Each value is exactly what one correctly rounded operation gives, so a
-    // long double literal states it; a parse done in double misses most of them.
-    struct Row {
-        const char* name;
-        const char* text;
-        long double value;
-    };
-    const Row rows[] = {
-        {"time step", "0,025", 0.025L},
-        {"one tenth, not the double", "0,1", 0.1L},
-        {"masked digit then blank", "4 ", 4},
-        {"masked blank then digit", " 4", 4},
-        {"lone separator is zero", ",", 0},
-        {"signed lone separator", "-,", 0},
-        {"separator then digits", ",2", 0.2L},
-        {"digits then separator", "1,", 1},
-        {"spaces, sign and exponent", "  -1,5E1  ", -15},
-        {"plus sign", "+7", 7},
-        {"leading zeros", "00012", 12},
-        {"E without digits", "5E", 5},
-        {"e and sign without digits", "5e+", 5},
-        {"negative exponent", "2,5e-3", 0.0025L},
-        {"nineteen digits exact", "9223372036854775807", 9223372036854775807.0L},
-        {"power of ten beyond 64 bits", "1E-27", 1e-27L},
-        {"exponent reaching 500 with zeros", "1E0500", 1e500L},
-        {"exponent reaching 500", "1E500", 1e500L},
-        {"beyond double", "1E400", 1e400L},
-        {"large power rounded once", "1E4000", 1e4000L},
-        {"largest power of ten", "-1E4932", -1e4932L},
-        {"zero with the largest exponent", "0E4999", 0},
-        {"underflows to zero", "1E-4999", 0},
-    };
     for (const QByteArray& sep : kSeparators)
-        for (const Row& r : rows)
+        for (const cm::rows::ReadRow& r : cm::rows::kReads)
             QTest::addRow("%s [%s]", r.name, sep.constData())
                 << sep << WithSeparator(r.text, sep) << r.value;
 
@@ -113,39 +82,8 @@ void TestNumberParser::rejects_data() {
     QTest::addColumn<QByteArray>("separator");
     QTest::addColumn<QByteArray>("text");
 
-    struct Row {
-        const char* name;
-        const char* text;
-    };
-    const Row rows[] = {
-        {"empty", ""},
-        {"two spaces (blank masked box)", "  "},
-        {"minus alone", "-"},
-        {"sign then space", "- 1"},
-        {"two signs", "+-1"},
-        {"tab before", "\t1"},
-        {"tab after", "1\t"},
-        {"space inside", "1 000"},
-        {"space before separator", "1 ,5"},
-        {"second separator", "1,000,5"},
-        {"exponent without mantissa", "E5"},
-        {"signed exponent without mantissa", "-e5"},
-        {"exponent space digit", "1E 5"},
-        {"exponent two signs", "1E+-5"},
-        {"digit after the 500 cut", "1E5000"},
-        {"negative digit after the cut", "1E-5000"},
-        {"zero with a digit after the cut", "0E5000"},
-        {"overflow of extended", "1E4999"},
-        {"just beyond the largest", "2E4932"},
-        {"trailing letter", "12a"},
-        {"hexadecimal", "0x10"},
-        {"infinity word", "inf"},
-        {"nan word", "NAN"},
-        {"no-break space", "1\xC2\xA0"},
-        {"full-width digit", "\xEF\xBC\x91"},
-    };
     for (const QByteArray& sep : kSeparators)
-        for (const Row& r : rows)
+        for (const cm::rows::RejectRow& r : cm::rows::kRejects)
             QTest::addRow("%s [%s]", r.name, sep.constData()) << sep << WithSeparator(r.text, sep);
 
     // Only the locale's separator counts.
@@ -181,24 +119,8 @@ void TestNumberParser::rejects() {
 void TestNumberParser::messageShowsControlCharacters_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QByteArray>("shown");
-    QTest::newRow("NUL inside") << QByteArray("1\0"
-                                              "2",
-                                              3)
-                                << QByteArray("1\xE2\x90\x80"
-                                              "2");
-    QTest::newRow("NUL first and last") << QByteArray("\0"
-                                                      "1\0",
-                                                      3)
-                                        << QByteArray("\xE2\x90\x80"
-                                                      "1\xE2\x90\x80");
-    QTest::newRow("line feed and carriage return")
-        << QByteArray("1\r\n") << QByteArray("1\xE2\x90\x8D\xE2\x90\x8A");
-    QTest::newRow("escape") << QByteArray("\x1B[2J") << QByteArray("\xE2\x90\x9B[2J");
-    QTest::newRow("unit separator") << QByteArray("1\x1F") << QByteArray("1\xE2\x90\x9F");
-    QTest::newRow("delete") << QByteArray("1\x7F") << QByteArray("1\xE2\x90\xA1");
-    // Only C0 and DEL: a space, a no-break space and letters stay as they are.
-    QTest::newRow("others untouched")
-        << QByteArray("- \xC2\xA0\xD1\x8F~") << QByteArray("- \xC2\xA0\xD1\x8F~");
+    for (const cm::rows::ShownRow& r : cm::rows::kShown)
+        QTest::newRow(r.name) << QByteArray(r.text, qsizetype(r.size)) << QByteArray(r.shown);
 }
 
 void TestNumberParser::messageShowsControlCharacters() {

@@ -15,6 +15,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int kWaitMs = 20000;
@@ -162,6 +166,8 @@ class TestOpenVariant : public QObject {
                             {"note", "Найдите скорость точки при t1 = 2 с."},
                             {"fields", kOther}};
         const QString path = write("in/вариант 7.cmvariant", QJsonDocument(variant).toJson());
+        // The user asked for the window and view to be remembered.
+        write("open/config/composite-motion/composite-motion.conf", "[view]\nremember=true\n");
         start({path}, dir.filePath("open/work"), dir.filePath("open/config"));
         // The title and note are shown once the file is open.
         QVERIFY(!waitForWindow("^Вариант — Вариант 7$").isEmpty());
@@ -197,6 +203,88 @@ class TestOpenVariant : public QObject {
         quit();
     }
 
+    // A FIFO never holds the window up: named on the command line or typed
+    // into the Open dialog it is reported, and the window still closes; as
+    // the settings file it is passed over.
+    void aFifoIsNoVariant_data() {
+        QTest::addColumn<bool>("throughTheDialog");
+        QTest::newRow("command line") << false;
+        QTest::newRow("Ctrl+O") << true;
+    }
+    void aFifoIsNoVariant() {
+        QFETCH(bool, throughTheDialog);
+        const QString base = dir.filePath(throughTheDialog ? "fifo-dialog" : "fifo-line");
+        QVERIFY(QDir().mkpath(base));
+        const QString fifo = base + "/in.cmvariant";
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        start(throughTheDialog ? QStringList{} : QStringList{fifo}, base + "/work",
+              base + "/config");
+        if (throughTheDialog) {
+            const QString form = waitForWindow("^Form1$");
+            QVERIFY(!form.isEmpty());
+            keys(form, "ctrl+o");
+            const QString files = waitForWindow("^Открыть вариант$");
+            QVERIFY(!files.isEmpty());
+            bool ok = false;
+            Xdotool({"windowfocus", "--sync", files, "type", "--delay", "20", fifo}, &ok);
+            QVERIFY(ok);
+            keys(files, "Return");
+        }
+        const QString report = waitForWindow("^composite-motion$");
+        QVERIFY2(!report.isEmpty(), "no report: the window waits on the FIFO");
+        keys(report, "Return");
+        QTRY_VERIFY_WITH_TIMEOUT(VisibleWindows("^composite-motion$").isEmpty(), kWaitMs);
+        quit();
+    }
+
+    void settingsThatAreAFifo() {
+        const QString config = dir.filePath("fifo-settings/config");
+        QVERIFY(QDir().mkpath(config + "/composite-motion"));
+        const QString fifo = config + "/composite-motion/composite-motion.conf";
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        start({}, dir.filePath("fifo-settings/work"), config);
+        QVERIFY2(!waitForWindow("^Form1$").isEmpty(), "no window: the start waits on the FIFO");
+        quit();
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+    }
+
+    // A name made on another system (cp1251, or bytes that are no encoding
+    // at all) is used as the bytes the command line gave.
+    void opensANameThatIsNotUtf8_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("escaped"); // the name for printf
+        QTest::newRow("cp1251") << QByteArray("\xc2\xe0\xf0\xe8\xe0\xed\xf2.cmvariant")
+                                << "\\302\\340\\360\\350\\340\\355\\362.cmvariant";
+        QTest::newRow("FF FE") << QByteArray("\xff\xfe.cmvariant") << "\\377\\376.cmvariant";
+    }
+    void opensANameThatIsNotUtf8() {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, escaped);
+        const QString base = dir.filePath(QStringLiteral("bytes-%1").arg(QTest::currentDataTag()));
+        QVERIFY(QDir().mkpath(base));
+        const QByteArray path = QFile::encodeName(base) + '/' + name;
+        const QByteArray bytes = QJsonDocument(QJsonObject{{"format", "composite-motion-variant"},
+                                                           {"version", 1},
+                                                           {"title", "Вариант 8"},
+                                                           {"fields", kOther}})
+                                     .toJson();
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+        ::close(fd);
+        // A QProcess argument is text; the shell hands the program the bytes.
+        const QString real = program;
+        program = QStringLiteral("/bin/sh");
+        start({"-c", "exec \"$0\" \"$(printf \"$1\")\"", real, base + '/' + escaped},
+              base + "/work", base + "/config");
+        program = real;
+        // The title is shown only once the whole file has been read into the window.
+        QVERIFY2(!waitForWindow("^Вариант — Вариант 8$").isEmpty(), "the file was not opened");
+        quit();
+    }
+
     void damagedSettingsGiveTheFirstStart() {
         auto geometry = [&] {
             const QString form = waitForWindow("^Form1$");
@@ -212,14 +300,17 @@ class TestOpenVariant : public QObject {
         QByteArray garbage;
         for (int i = 0; i < 3000; ++i)
             garbage += char((i * 7919 + 13) % 256);
-        write("damaged/config/composite-motion/composite-motion.conf",
-              "[window]\ngeometry=@ByteArray(\\x1\\xd9\\xd0)\n[camera]\nzoom=-3\n" + garbage);
+        const QByteArray damaged =
+            "[window]\ngeometry=@ByteArray(\\x1\\xd9\\xd0)\n[camera]\nzoom=-3\n" + garbage;
+        const QString conf =
+            write("damaged/config/composite-motion/composite-motion.conf", damaged);
         start({}, dir.filePath("damaged/work"), dir.filePath("damaged/config"));
         QCOMPARE(geometry(), first);
         quit();
-        QSettings rewritten(dir.filePath("damaged/config/composite-motion/composite-motion.conf"),
-                            QSettings::IniFormat);
-        QCOMPARE(rewritten.value("camera/zoom").toString(), QStringLiteral("1"));
+        // It cannot say the view is remembered, so nothing was to be written.
+        QFile kept(conf);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), damaged);
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include "model/number_parser.h"
 #include "model/parameters.h"
+#include "tests/wasm/model_rows.h"
 
 using namespace cm;
 
@@ -77,17 +78,13 @@ void TestParameters::stopsAtFirstFailure_data() {
     QTest::addColumn<int>("failing");
     QTest::addColumn<QByteArray>("failingText");
 
-    const auto row = [](const char* name, const char* sep, QByteArrayList edits, Field failing,
-                        const char* text) {
-        QTest::newRow(name) << QByteArray(sep) << edits << int(failing) << QByteArray(text);
-    };
-    row("layout under a point locale fails at dt", ".", {}, Field::dt, "0,025");
-    row("then at beta once dt is mended", ".", {"3=0.025"}, Field::beta, ",2");
-    row("blank fi0 stops the frame", ",", {"4=  "}, Field::fi0, "  ");
-    row("blank k2 stops the frame", ",", {"6=  "}, Field::k2, "  ");
-    row("two bad fields report the first", ",", {"5=a2?", "1=k1?"}, Field::k1, "k1?");
-    row("first field", ",", {"0=-"}, Field::a1, "-");
-    row("last field", ",", {"12=1 1"}, Field::gammaP, "1 1");
+    for (const cm::rows::FailureRow& r : cm::rows::kFailures) {
+        QByteArrayList edits;
+        for (const char* edit : r.edits)
+            edits << QByteArray(edit);
+        QTest::newRow(r.name) << QByteArray(r.separator) << edits << int(r.failing)
+                              << QByteArray(r.text);
+    }
 }
 
 void TestParameters::stopsAtFirstFailure() {

@@ -556,6 +556,36 @@ class TestProgramCore : public QObject {
         QVERIFY(s.core.relativeMotion().on());
         QCOMPARE(s.face.shown.size(), std::size_t(2));
     }
+
+    // In the cart's frame the view's centre is the cart's F1 of the last frame
+    // read, tick after tick; on the ground it never moves. Neither the
+    // angles, the zoom nor a drag's turn care which frame it is.
+    void viewFrame() {
+        Fixture s;
+        QCOMPARE(s.core.viewFrame(), ViewFrame::Fixed);
+        s.core.setZoom(2);
+        s.core.pressDrag(100, 100);
+        s.core.moveDrag(150, 120);
+        s.frame();
+        QCOMPARE(s.core.viewShiftX(), 0.0);
+        const CameraState before = s.core.state().camera;
+        s.core.setViewFrame(ViewFrame::Cart);
+        QCOMPARE(s.core.state().camera.azimuth, before.azimuth);
+        QCOMPARE(s.core.state().camera.elevation, before.elevation);
+        QCOMPARE(s.core.zoom(), 2.0);
+        QCOMPARE(s.core.viewShiftX(), s.core.state().laws.F1);
+        for (int i = 0; i < 3; ++i) {
+            const double was = s.core.viewShiftX();
+            s.tick();
+            QCOMPARE(s.core.viewShiftX(), s.core.state().laws.F1);
+            QVERIFY(s.core.viewShiftX() != was); // F1 = 1 + 2 sin(2t) moves every quarter
+        }
+        s.core.moveDrag(200, 140); // the drag goes on as it began
+        QVERIFY(s.core.state().camera.azimuth > before.azimuth);
+        s.core.releaseDrag();
+        s.core.setViewFrame(ViewFrame::Fixed);
+        QCOMPARE(s.core.viewShiftX(), 0.0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestProgramCore)

@@ -8,6 +8,7 @@
 // makes the run longer or shorter. Both are printed, and the seed is part of
 // every failure message.
 
+#include "model/fields.h"
 #include "model/label_format.h"
 #include "model/number_parser.h"
 #include "model/parameters.h"
@@ -67,11 +68,6 @@ int ActionsFromEnvironment() {
     return ok && n > 0 ? n : kDefaultActions;
 }
 
-// The thirteen fields in the order the frame reads them.
-const char* const kReadOrder[kFieldCount] = {
-    "MaskEdit1", "MaskEdit2", "MaskEdit3", "MaskEdit4", "MaskEdit5", "MaskEdit6", "MaskEdit7",
-    "MaskEdit8", "Edit2",     "Edit3",     "Edit6",     "Edit4",     "MaskEdit9"};
-
 QString TextAsRead(const QLineEdit* field) {
     if (auto* masked = qobject_cast<const MaskedEdit*>(field)) return masked->programText();
     return field->text();
@@ -86,7 +82,7 @@ struct ModelView {
 // a field does not read as a number.
 std::optional<ModelView> ModelFor(const TForm1& form, float t) {
     const FieldReader read = [&](Field f) {
-        const auto* field = form.client()->findChild<QLineEdit*>(kReadOrder[int(f)]);
+        const auto* field = form.client()->findChild<QLineEdit*>(QString::fromLatin1(InfoOf(f).component));
         return TextAsRead(field).toStdString();
     };
     ModelView view;

@@ -1,7 +1,9 @@
-// Remembered state through the real window: the window's place and size, the
-// camera's view and zoom, the teaching tools that are on and the file
-// dialogs' folders come back at the next start; a start without settings, or
-// with a settings file that is damaged, is the window's own start.
+// Remembered state through the real window: the file dialogs' folders come
+// back at the next start, and the window's place and size, the camera's view
+// and zoom and the teaching tools that are on come back only once the user
+// has asked for it (Вид → Запоминать окно и вид); otherwise, and with no or a
+// damaged settings file, every start is the window's own. A run that changes
+// nothing the file holds leaves the file alone.
 
 #include "render/scene_surface.h"
 #include "study/analysis_window.h"
@@ -25,6 +27,8 @@
 #include <QWheelEvent>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 using namespace cm;
 
@@ -76,6 +80,35 @@ void AnswerFileDialog(std::function<void(QFileDialog*)> answer) {
     poll->start(20);
 }
 
+// What tells that a file was written: its bytes, its inode (a save replaces
+// the file) and its modification time to the nanosecond.
+struct FileMark {
+    bool exists = false;
+    QByteArray bytes;
+    quint64 inode = 0;
+    qint64 seconds = 0, nanoseconds = 0;
+    bool operator==(const FileMark&) const = default;
+};
+
+FileMark Mark(const QString& path) {
+    FileMark m;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return m;
+    m.exists = true;
+    m.inode = st.st_ino;
+    m.seconds = st.st_mtim.tv_sec;
+    m.nanoseconds = st.st_mtim.tv_nsec;
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly)) m.bytes = f.readAll();
+    return m;
+}
+
+QAction* RememberItem(TForm1& form) {
+    for (QAction* a : form.findChildren<QAction*>())
+        if (a->text() == QStringLiteral("Запоминать окно и вид")) return a;
+    return nullptr;
+}
+
 } // namespace
 
 class TestSettings : public cm::test::WindowSuite {
@@ -83,13 +116,44 @@ class TestSettings : public cm::test::WindowSuite {
     QTemporaryDir dir;
     QString file;
 
-    // One start of the window and its tools, with the settings file or, when
-    // `remember` is false, as the window starts with none at all.
-    void start(bool remember = true) {
+    enum class Use {
+        None,        // no settings file at all
+        AsFound,     // the settings file, the menu item as the file has it
+        Remembering, // the settings file, the menu item switched on if it is off
+    };
+    // One start of the window and its tools.
+    void start(Use use = Use::Remembering) {
         startWindow({.tools = true, .keepReports = true});
-        if (remember) tools->useSettings(std::make_unique<QSettings>(file, QSettings::IniFormat));
+        if (use != Use::None)
+            tools->useSettings(std::make_unique<QSettings>(file, QSettings::IniFormat));
         showWindow();
         QTest::qWait(50); // a restored analysis window opens once the loop runs
+        if (use == Use::Remembering) setRemembering(true);
+    }
+    // Through the menu item, as a user does.
+    void setRemembering(bool on) {
+        QAction* item = RememberItem(*form);
+        QVERIFY(item && item->isCheckable());
+        if (item->isChecked() != on) item->trigger();
+        QCOMPARE(item->isChecked(), on);
+        QCOMPARE(tools->settings().remembersView(), on);
+    }
+    // A real drag and wheel turn over the scene, a new place and size, two of
+    // the tools through their menu items and the analysis window.
+    void changeWindowAndView() {
+        form->setGeometry(QRect(QPoint(140, 90), QSize(1000, 850)));
+        SceneSurface* s = form->sceneSurface();
+        QTest::mousePress(s, Qt::LeftButton, {}, QPoint(100, 100));
+        QTest::mouseMove(s, QPoint(151, 77));
+        QTest::mouseRelease(s, Qt::LeftButton, {}, QPoint(151, 77));
+        QWheelEvent wheel(QPointF(100, 100), s->mapToGlobal(QPointF(100, 100)), {}, {0, 240},
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(s, &wheel);
+        tools->overlayAction(StudyTools::AbsoluteTrace)->trigger();
+        tools->overlayAction(StudyTools::TransportAcceleration)->trigger();
+        tools->showAnalysis();
+        tools->analysisWindow()->setGeometry(QRect(QPoint(700, 300), QSize(640, 520)));
+        QTest::qWait(100);
     }
     StartState state() const {
         StartState s;
@@ -110,7 +174,7 @@ class TestSettings : public cm::test::WindowSuite {
         return s;
     }
     StartState originalStart() {
-        start(false);
+        start(Use::None);
         const StartState s = state();
         form.reset();
         return s;
@@ -148,21 +212,7 @@ class TestSettings : public cm::test::WindowSuite {
 
     void windowCameraAndToolsComeBack() {
         start();
-        form->setGeometry(QRect(QPoint(140, 90), QSize(1000, 850)));
-        // The camera turned by a real drag over the scene and zoomed by the wheel.
-        SceneSurface* s = form->sceneSurface();
-        QTest::mousePress(s, Qt::LeftButton, {}, QPoint(100, 100));
-        QTest::mouseMove(s, QPoint(151, 77));
-        QTest::mouseRelease(s, Qt::LeftButton, {}, QPoint(151, 77));
-        QWheelEvent wheel(QPointF(100, 100), s->mapToGlobal(QPointF(100, 100)), {}, {0, 240},
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(s, &wheel);
-        // Two of the tools through their menu items, and the analysis window.
-        tools->overlayAction(StudyTools::AbsoluteTrace)->trigger();
-        tools->overlayAction(StudyTools::TransportAcceleration)->trigger();
-        tools->showAnalysis();
-        tools->analysisWindow()->setGeometry(QRect(QPoint(700, 300), QSize(640, 520)));
-        QTest::qWait(100);
+        changeWindowAndView();
         const StartState before = state();
         QCOMPARE(before.azimuth, 0.1 + 51 / 1024.0);
         QCOMPARE(before.elevation, -23 / 768.0);
@@ -186,6 +236,81 @@ class TestSettings : public cm::test::WindowSuite {
         QVERIFY(!tools->overlay(StudyTools::AbsoluteTrace));
         QVERIFY(tools->overlay(StudyTools::TransportAcceleration));
         QVERIFY(!tools->analysisWindow());
+    }
+
+    // Off, whatever changed in a run is gone at the next start, and only the
+    // choice itself (once it was on) is in the file.
+    void viewIsForgottenWhenOff_data() {
+        QTest::addColumn<bool>("wasOn");
+        QTest::newRow("never switched on") << false;
+        QTest::newRow("switched off after a remembering run") << true;
+    }
+    void viewIsForgottenWhenOff() {
+        QFETCH(bool, wasOn);
+        const StartState original = originalStart();
+        if (wasOn) {
+            start(Use::Remembering);
+            changeWindowAndView();
+            QVERIFY(form->close());
+        }
+        start(Use::AsFound);
+        if (wasOn) {
+            QTRY_VERIFY(state().analysis);
+            setRemembering(false);
+        } else {
+            QVERIFY(!RememberItem(*form)->isChecked());
+        }
+        changeWindowAndView();
+        QVERIFY(state() != original);
+        QVERIFY(form->close());
+        QCOMPARE(QFile::exists(file), wasOn);
+
+        start(Use::AsFound);
+        QVERIFY(!RememberItem(*form)->isChecked());
+        const StartState next = state();
+        QVERIFY2(next == original, qPrintable(Describe(next) + " / " + Describe(original)));
+        QCOMPARE(next.client, QSize(822, 739));
+        QCOMPARE(next.azimuth, 0.1);
+        QCOMPARE(next.elevation, 0.0);
+        QVERIFY(reports.isEmpty());
+    }
+
+    // A close that would write back what the file already holds does not
+    // write it; off, a run that changes the window and view writes nothing.
+    void unchangedRunWritesNothing_data() {
+        QTest::addColumn<bool>("remembering");
+        QTest::addColumn<bool>("changeInTheRun");
+        QTest::newRow("off, window and view changed") << false << true;
+        QTest::newRow("on, nothing changed") << true << false;
+    }
+    void unchangedRunWritesNothing() {
+        QFETCH(bool, remembering);
+        QFETCH(bool, changeInTheRun);
+        // A file as a run leaves it: a dialog's folder, the choice, and with
+        // it on the window and view.
+        start(Use::AsFound);
+        tools->settings().rememberFolder(DialogFolder::Csv, dir.filePath("run.csv"));
+        if (remembering) {
+            setRemembering(true);
+            changeWindowAndView();
+        }
+        QVERIFY(form->close());
+        form.reset(); // the settings object writes what is pending as it goes
+        const FileMark before = Mark(file);
+        QVERIFY(before.exists);
+        QCOMPARE(before.bytes.contains("remember=true"), remembering);
+        QTest::qWait(20); // a write now would have a later time
+
+        start(Use::AsFound);
+        QCOMPARE(RememberItem(*form)->isChecked(), remembering);
+        if (remembering) QTRY_VERIFY(state().analysis);
+        tools->settings().rememberFolder(DialogFolder::Csv, dir.filePath("again.csv"));
+        if (changeInTheRun) changeWindowAndView();
+        QVERIFY(form->close());
+        form.reset();
+        QTest::qWait(50); // past any deferred write of the settings object
+        const FileMark after = Mark(file);
+        QVERIFY2(after == before, after.bytes.constData());
     }
 
     void damagedFileIsPassedOver_data() {

@@ -5,6 +5,7 @@
 
 #include "tests/support/layout_defaults.h"
 #include "model/simulation.h"
+#include "tests/wasm/simulation_rows.h"
 
 using namespace cm;
 using cm::test::DefaultCoefficients;
@@ -35,7 +36,7 @@ void Check(const char* what, double actual, const QByteArray& expected) {
              QByteArray(what) + " = " + QByteArray::number(actual, 'g', 17));
 }
 
-const float kFirstTick = 0.025f; // 0.02500000037252903
+using cm::rows::kFirstTick;
 
 } // namespace
 
@@ -61,21 +62,9 @@ void TestSimulation::lawsAndPoint_data() {
     QTest::addColumn<long double>("gamma");
     QTest::addColumn<QByteArrayList>("expected"); // F1 F2 pointX pointY pointZ
 
-    const auto row = [](const char* name, float t, double a1, double b1, double a2,
-                        long double gamma, const char* expected) {
-        QTest::newRow(name) << t << a1 << b1 << a2 << gamma << QByteArray(expected).split(' ');
-    };
-    row("defaults at t=0", 0, 4, 1, 5, 1, "1 4 1 ~-0.1307287 ~0.8486395");
-    row("defaults after one tick", kFirstTick, 4, 1, 5, 1,
-        "~1.0999583 ~3.9980262 ~1.0999583 ~-0.1310272 ~0.8488978");
-    row("gamma 2", 0, 4, 1, 5, 2, "1 4 1 ~0.6260738 ~0.1949959");
-    row("a1 zero leaves the point unturned", kFirstTick, 0, 1, 5, 1, "* 0 * 0.2 1");
-    row("a1 zero later on", 137.5f, 0, 1, 5, 2, "* 0 * 0.2 2");
-    row("b1 zero at t=0", 0, 4, 0, 5, 1, "nan 4 nan ~-0.1307287 ~0.8486395");
-    row("b1 zero after one tick", kFirstTick, 4, 0, 5, 1,
-        "nan ~3.9980262 nan ~-0.1310272 ~0.8488978");
-    row("a2 zero at t=0", 0, 4, 1, 0, 1, "1 nan 1 nan nan");
-    row("a2 zero after one tick", kFirstTick, 4, 1, 0, 1, "~1.0999583 nan ~1.0999583 nan nan");
+    for (const cm::rows::LawRow& r : cm::rows::kLaws)
+        QTest::newRow(r.name) << r.t << r.a1 << r.b1 << r.a2 << r.gamma
+                              << QByteArray(r.expected).split(' ');
 }
 
 void TestSimulation::lawsAndPoint() {
@@ -138,27 +127,8 @@ void TestSimulation::clock_data() {
     QTest::addColumn<float>("end");
     QTest::addColumn<int>("advances"); // -1: not checked
 
-    const long double nan = std::numeric_limits<long double>::quiet_NaN();
-    QTest::newRow("default run") << 0.0f << 200.0L << 0.025 << 100000 << 200.0129241943359375f
-                                 << 8001;
-    QTest::newRow("step stalls at 2^19") << 0.0f << 1e9L << 0.025 << 100000000 << 524288.0f << -1;
-    QTest::newRow("tiny step stalls at 2^-5")
-        << 0.0f << 1.0L << 1e-9 << 100000000 << 0.03125f << -1;
-    QTest::newRow("duration zero") << 0.0f << 0.0L << 0.025 << 10 << 0.0f << 0;
-    QTest::newRow("negative duration") << 0.0f << -5.0L << 0.025 << 10 << 0.0f << 0;
-    QTest::newRow("duration equal to t") << 0.5f << 0.5L << 0.025 << 10 << 0.5f << 0;
-    QTest::newRow("NaN duration") << 0.0f << nan << 0.025 << 10 << 0.0f << 0;
-    // Above t only once t is widened: a compare in single precision stops here.
-    QTest::newRow("duration a hair above t")
-        << 0.1f << static_cast<long double>(0.1f) + std::ldexp(1.0L, -60) << 0.025 << 10 << 0.125f
-        << 1;
-    QTest::newRow("negative step") << 0.0f << 200.0L << -0.025 << 1 << -0.025f << 1;
-    // 1 + 2^-24 + 2^-60 is just above the midpoint of two floats; a sum in
-    // double would land on the midpoint and round to even, down to 1.
-    QTest::newRow("sum kept in extended precision")
-        << 1.0f << 2.0L << 0x1p-24 + 0x1p-60 << 1 << 1.0f + 0x1p-23f << 1;
-    QTest::newRow("sum beyond the float range")
-        << 3e38f << 1e39L << 1e38 << 10 << std::numeric_limits<float>::infinity() << 1;
+    for (const cm::rows::ClockRow& r : cm::rows::kClock)
+        QTest::newRow(r.name) << r.start << r.duration << r.dt << r.maxTicks << r.end << r.advances;
 }
 
 void TestSimulation::clock() {

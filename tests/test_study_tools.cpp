@@ -7,6 +7,8 @@
 #include "model/label_format.h"
 #include "render/scene_surface.h"
 #include "study/analysis_window.h"
+#include "study/csv_file.h"
+#include "study/instant_tools.h"
 #include "study/study_tools.h"
 #include "tests/support/csv_reader.h"
 #include "tests/support/scene_projection.h"
@@ -14,12 +16,19 @@
 #include "window/form1.h"
 #include "window/masked_edit.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -31,6 +40,7 @@
 #include <QRegularExpression>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -41,6 +51,42 @@ using namespace cm;
 
 namespace {
 using cm::test::Project;
+
+// Answers the next modal file dialog from inside its own event loop.
+void AnswerFileDialog(std::function<void(QFileDialog*)> answer) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
+        if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            answer(d);
+        }
+    });
+    poll->start(20);
+}
+
+// Types `name` into a file dialog's name field and clicks "Save", as a user
+// would (Enter could go to the name completer's list instead).
+void TypeName(QFileDialog* d, const QString& name) {
+    auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* buttons = d->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QPushButton* save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
+    if (!edit || !save) return d->reject(); // and the test's checks fail
+    // Shown and laid out, so the click lands on the button.
+    if (!QTest::qWaitForWindowExposed(d)) return d->reject();
+    edit->clear();
+    QTest::keyClicks(edit, name);
+    // The name completer's list, when it has come up, would take the click;
+    // the button waits for the dialog to have looked at the folder.
+    if (QCompleter* c = edit->completer(); c && c->popup()) c->popup()->hide();
+    QTRY_VERIFY_WITH_TIMEOUT(save->isEnabled(), 20000);
+    QTest::mouseClick(save, Qt::LeftButton);
+}
+
+unsigned ModeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
 } // namespace
 
 class TestStudyTools : public cm::test::WindowSuite {
@@ -69,6 +115,14 @@ class TestStudyTools : public cm::test::WindowSuite {
     static QByteArray read(const QString& path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+    }
+
+    QAction* fileAction(const QString& text) const {
+        for (QAction* menu : form->menuBar()->actions())
+            if (menu->menu())
+                for (QAction* a : menu->menu()->actions())
+                    if (a->text() == text) return a;
+        return nullptr;
     }
 
   private slots:
@@ -455,6 +509,231 @@ class TestStudyTools : public cm::test::WindowSuite {
         else if (failure != "folder does not exist")
             QCOMPARE(read(path), old);
         QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before);
+    }
+
+    // Every file is written the same way: an existing file keeps its mode,
+    // a link stays a link to the file it names, a read-only file is refused.
+    void everyFileIsWrittenTheSameWay_data() {
+        QTest::addColumn<bool>("screenshot");
+        QTest::addColumn<QString>("target");
+        for (bool screenshot : {true, false})
+            for (const char* target : {"mode 0600", "a link", "read-only"})
+                QTest::addRow("%s, %s", screenshot ? "screenshot" : "csv", target)
+                    << screenshot << QString::fromLatin1(target);
+    }
+    void everyFileIsWrittenTheSameWay() {
+        QFETCH(bool, screenshot);
+        QFETCH(QString, target);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTRY_VERIFY(tools->recorder().historySize() > 3);
+        form->Timer1->stop();
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("real"));
+        const QString path = dir.filePath("out");
+        const QString real = target == "a link" ? dir.filePath("real/out") : path;
+        const QByteArray old = "what was there before\n";
+        {
+            QFile f(real);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(old) == old.size());
+        }
+        const unsigned mode = target == "mode 0600" ? 0600 : target == "a link" ? 0640 : 0444;
+        QCOMPARE(::chmod(QFile::encodeName(real).constData(), mode), 0);
+        if (target == "a link") QVERIFY(QFile::link("real/out", path));
+        if (screenshot)
+            tools->saveScreenshot(path);
+        else
+            tools->exportCsv(path);
+        QCOMPARE(ModeOf(real), mode);
+        if (target == "read-only") {
+            const QString prefix = screenshot
+                                       ? QStringLiteral("Не удалось сохранить снимок в файл «%1»: ")
+                                       : QStringLiteral("Не удалось записать данные в файл «%1»: ");
+            QCOMPARE(reports, QStringList{prefix.arg(path) + "нет прав на запись."});
+            QCOMPARE(read(path), old);
+        } else {
+            QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
+            if (screenshot) {
+                QVERIFY(!QImage(real).isNull());
+            } else {
+                std::vector<CsvRecord> back;
+                std::string error;
+                QVERIFY2(ReadCsv(real.toStdString(), &back, kCsvPoint, &error), error.c_str());
+                QCOMPARE(back.size(), tools->recorder().historySize());
+            }
+        }
+        if (target == "a link") {
+            QVERIFY(QFileInfo(path).isSymLink());
+            QCOMPARE(QDir(dir.filePath("real")).entryList(QDir::Files | QDir::Hidden),
+                     QStringList{"out"});
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{"out", "real"}));
+        ::chmod(QFile::encodeName(real).constData(), 0644);
+    }
+
+    // The name typed in the file dialog is given the format's extension
+    // when it has none.
+    void theTypedNameGetsTheFormatsExtension_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("screenshot, bare name") << "Сохранить снимок экрана…"
+                                               << "shot"
+                                               << "shot.png";
+        QTest::newRow("screenshot, with .png") << "Сохранить снимок экрана…"
+                                               << "shot.png"
+                                               << "shot.png";
+        QTest::newRow("CSV, bare name") << "Экспорт данных в CSV…"
+                                        << "run"
+                                        << "run.csv";
+        QTest::newRow("CSV, with .csv") << "Экспорт данных в CSV…"
+                                        << "run.csv"
+                                        << "run.csv";
+    }
+    void theTypedNameGetsTheFormatsExtension() {
+        QFETCH(QString, action);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTRY_VERIFY(tools->recorder().historySize() > 3);
+        form->Timer1->stop();
+        QTemporaryDir dir;
+        QAction* a = fileAction(action);
+        QVERIFY(a);
+        AnswerFileDialog([&](QFileDialog* d) { TypeName(d, dir.filePath(typed)); });
+        a->trigger();
+        QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{written});
+        if (written.endsWith(".png")) {
+            QVERIFY(!QImage(dir.filePath(written), "PNG").isNull());
+        } else {
+            std::vector<CsvRecord> back;
+            std::string error;
+            // The window writes a decimal comma, so its format comes first.
+            QVERIFY2(ReadCsv(dir.filePath(written).toStdString(), &back, kCsvComma, &error),
+                     error.c_str());
+        }
+    }
+
+    // The export dialog names the step in force, not a fixed one, and
+    // writes every N-th tick when asked, each row whole with its own time.
+    void csvDialogTakesTheStepInForceAndEveryNthTick() {
+        form->MaskEdit4->setText("0,05");
+        QTRY_COMPARE(form->state().coefficients.dt, 0.05);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTRY_VERIFY(tools->recorder().historySize() > 10);
+        form->Timer1->stop();
+        QTemporaryDir dir;
+        QString title, note;
+        int every = 0;
+        AnswerFileDialog([&](QFileDialog* d) {
+            title = d->windowTitle();
+            auto* box = d->findChild<QSpinBox*>("CsvEvery");
+            auto* rows = d->findChild<QLabel*>("CsvRows");
+            if (!box || !rows) return d->reject(); // and the checks below fail
+            every = box->value();
+            box->setValue(3);
+            note = rows->text();
+            TypeName(d, dir.filePath("run.csv"));
+        });
+        QAction* a = fileAction("Экспорт данных в CSV…");
+        QVERIFY(a);
+        a->trigger();
+        QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
+        // 1 440 000 ticks of 0,05 s are 20 hours.
+        QVERIFY2(title.endsWith(QStringLiteral("(20 ч при шаге 0,05 с)")), qPrintable(title));
+        QCOMPARE(every, 1);
+        const std::size_t size = tools->recorder().historySize();
+        QCOMPARE(note, QStringLiteral("Строк в файле: %L1.").arg((size + 2) / 3));
+        std::vector<CsvRecord> back;
+        std::string error;
+        QVERIFY2(ReadCsv(dir.filePath("run.csv").toStdString(), &back, kCsvComma, &error),
+                 error.c_str());
+        QCOMPARE(back.size(), (size + 2) / 3);
+        for (std::size_t k = 0; k < back.size(); ++k)
+            QCOMPARE(back[k].sample.t, tools->recorder().historyAt(3 * k).t);
+    }
+
+    // A run longer than a spreadsheet holds is said to be so, and the
+    // dialog starts at the smallest step that fits it.
+    void csvDialogForARunLongerThanASpreadsheet_data() {
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<int>("step");
+        QTest::newRow("as many rows as the sheet holds") << 1'048'575 << 1;
+        QTest::newRow("one row more") << 1'048'576 << 2;
+    }
+    void csvDialogForARunLongerThanASpreadsheet() {
+        QFETCH(int, ticks);
+        QFETCH(int, step);
+        KinematicsRecorder run;
+        const Coefficients c = form->state().coefficients;
+        for (int i = 0; i < ticks; ++i)
+            run.record(float(i) * 0.025f, c, form->pointParameters());
+        QCOMPARE(run.historySize(), std::size_t(ticks));
+        QTemporaryDir dir;
+        QString note;
+        int every = 0;
+        AnswerFileDialog([&](QFileDialog* d) {
+            auto* box = d->findChild<QSpinBox*>("CsvEvery");
+            auto* rows = d->findChild<QLabel*>("CsvRows");
+            if (box && rows) {
+                every = box->value();
+                note = rows->text();
+            }
+            d->reject();
+        });
+        QVERIFY(!AskCsvFile(form.get(), dir.filePath("run.csv"), run, 0.025, ","));
+        QCOMPARE(every, step);
+        if (step == 1)
+            QCOMPARE(note, QStringLiteral("Строк в файле: %L1.").arg(ticks));
+        else
+            QCOMPARE(note, QStringLiteral(
+                               "Прогон длиннее, чем вмещает таблица (%L1 строк): в файле каждый "
+                               "2-й шаг, строк: %L2.")
+                               .arg(1'048'576)
+                               .arg((ticks + 1) / 2));
+    }
+
+    // The note of the keys shows each key as it is bound, so a binding that
+    // changes changes the note.
+    void shortcutNoteShowsTheKeysAsBound_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("video") << "Записать видео…"
+                               << "Ctrl+Alt+V — записать видео";
+        QTest::newRow("screenshot") << "Сохранить снимок экрана…"
+                                    << "Ctrl+Alt+V — сохранить снимок экрана";
+        QTest::newRow("go to a moment") << "Перейти к моменту…"
+                                        << "Ctrl+Alt+V — перейти к моменту";
+    }
+    void shortcutNoteShowsTheKeysAsBound() {
+        QFETCH(QString, action);
+        QFETCH(QString, line);
+        QAction* a = nullptr;
+        for (QAction* each : form->findChildren<QAction*>())
+            if (each->text() == action) a = each;
+        QVERIFY(a);
+        const QString before = a->shortcut().toString();
+        a->setShortcut(QKeySequence("Ctrl+Alt+V"));
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTest::keyClick(form->windowHandle(), Qt::Key_F1);
+        QMessageBox* note = nullptr;
+        QTRY_VERIFY((note = form->findChild<QMessageBox*>("Note")) != nullptr);
+        const QStringList lines = note->text().split('\n');
+        QVERIFY2(lines.contains(line), qPrintable(note->text()));
+        QVERIFY2(!note->text().contains(before + " — "), qPrintable(note->text()));
+        // And the keys no action holds, with the pair of arrows.
+        for (const char* kept :
+             {"Пробел — остановить или запустить", "Ctrl+R — запустить сначала",
+              "→ и ← — шаг вперёд и назад, пока остановлено", "F1 — эта справка", "Ctrl+Q — выход"})
+            QVERIFY2(lines.contains(QString::fromUtf8(kept)), kept);
+        note->close();
     }
 
     // A save that succeeds replaces the old file whole.

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QDialogButtonBox>
+#include <QScreen>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,7 +32,16 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <cerrno>
 #include <functional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace cm;
 
@@ -73,6 +84,40 @@ Texts OtherTexts() {
             {"b1", "3 "},       {"fi0", " 6"},    {"a2", "99"},    {"k2", "0 "},
             {"b2", " 8"},       {"alpha", "45"},  {"beta", " 3"},  {"gamma", "2 "},
             {"angle", "60"},    {"betaP", "0,5"}, {"gammaP", "4 "}};
+}
+
+// A reader that waits on a FIFO would hold the test up for good: while one
+// lives, a writer comes and goes at once as soon as a reader is there, so the
+// reader sees an empty file instead and the test fails rather than hangs.
+class FifoWriterComesBy {
+  public:
+    explicit FifoWriterComesBy(const QString& fifo)
+        : path_(QFile::encodeName(fifo)), thread_([this] {
+              for (int i = 0; i < 400 && !stop_; ++i) {
+                  // Fails with ENXIO until a reader has the FIFO open.
+                  const int fd = ::open(path_.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                  if (fd >= 0) {
+                      ::close(fd);
+                      return;
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(25));
+              }
+          }) {}
+    ~FifoWriterComesBy() {
+        stop_ = true;
+        thread_.join();
+    }
+
+  private:
+    QByteArray path_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// The text the variant's note box shows.
+QString NoteText(const QDialog* note) {
+    const auto* view = note->findChild<QPlainTextEdit*>(QStringLiteral("VariantNoteView"));
+    return view ? view->toPlainText() : QString();
 }
 
 } // namespace
@@ -125,7 +170,7 @@ class TestVariants : public cm::test::WindowSuite {
         QVERIFY(tools->variants().open(
             write("known.cmvariant", VariantJson(OtherTexts(), " \"title\": \"Известный\","))));
         QCOMPARE(fieldTexts(), OtherTexts());
-        qDeleteAll(form->findChildren<QMessageBox*>(QStringLiteral("VariantNote")));
+        qDeleteAll(form->findChildren<QDialog*>(QStringLiteral("VariantNote")));
     }
 
   private slots:
@@ -182,8 +227,8 @@ class TestVariants : public cm::test::WindowSuite {
         QCOMPARE(fieldTexts(), before);
         QCOMPARE(tools->variants().title(), QStringLiteral("Вариант 7"));
         QCOMPARE(tools->variants().note(), QStringLiteral("Найдите скорость точки\nпри t1 = 2 с."));
-        auto* note = form->findChild<QMessageBox*>(QStringLiteral("VariantNote"));
-        QVERIFY(note && note->isVisible() && note->text().contains("при t1 = 2 с."));
+        auto* note = form->findChild<QDialog*>(QStringLiteral("VariantNote"));
+        QVERIFY(note && note->isVisible() && NoteText(note).contains("при t1 = 2 с."));
         QVERIFY(!note->isModal());
 
         if (QTest::currentDataTag() == QLatin1String("texts that do not parse")) {
@@ -197,8 +242,9 @@ class TestVariants : public cm::test::WindowSuite {
 
     void longAndUnusualTextsSurvive() {
         // The longest text a plain box holds, characters beyond the basic
-        // plane, a NUL, a lone half of a surrogate pair in a plain box, and a
-        // two-cell box with a character no key types (the start's comma).
+        // plane, a NUL, a lone half of a surrogate pair in a plain box, a
+        // text that starts with U+FEFF, and a two-cell box with a character
+        // no key types (the start's comma).
         Variant v;
         v.texts.fill(QStringLiteral("1 "));
         v.text(VariantField::Duration) = QString(32767, QLatin1Char('7'));
@@ -206,6 +252,8 @@ class TestVariants : public cm::test::WindowSuite {
             QString::fromUtf8("𝛼") + QChar(0) + QLatin1Char('1') + QChar(0xD800);
         v.text(VariantField::TimeStep) = QStringLiteral("\"\\/\n");
         v.text(VariantField::Beta) = QStringLiteral(",5");
+        // A leading U+FEFF is text, not a byte order mark.
+        v.text(VariantField::BetaP) = QChar(0xFEFF) + QStringLiteral("1");
         v.text(VariantField::GammaP) = QString::fromUtf8("𝛼 ");
         v.title = QStringLiteral("<b>не разметка</b>");
         tools->variants().apply(v);
@@ -218,8 +266,49 @@ class TestVariants : public cm::test::WindowSuite {
         QCOMPARE(box("Edit5")->text().size(), 32767);
         QCOMPARE(static_cast<MaskedEdit*>(box("MaskEdit9"))->programText(),
                  QString::fromUtf8("𝛼 "));
-        auto* note = form->findChild<QMessageBox*>(QStringLiteral("VariantNote"));
-        QVERIFY(note && note->textFormat() == Qt::PlainText);
+        // Shown as the characters it is, never as markup.
+        auto* note = form->findChild<QDialog*>(QStringLiteral("VariantNote"));
+        QVERIFY(note && NoteText(note).startsWith(QStringLiteral("<b>не разметка</b>")));
+    }
+
+    void longNoteStaysOnScreen_data() {
+        QTest::addColumn<QString>("note");
+        QStringList lines;
+        for (int i = 1; i <= 80; ++i) lines << QStringLiteral("Строка задачи номер %1.").arg(i);
+        QTest::newRow("80 lines") << lines.join('\n');
+        QTest::newRow("a line of a million characters") << QString(1000000, QLatin1Char('x'));
+    }
+    void longNoteStaysOnScreen() {
+        // A task longer than the screen scrolls inside a box that fits the
+        // screen, with OK in view, and the whole text is there to read.
+        QFETCH(QString, note);
+        qDeleteAll(form->findChildren<QDialog*>(QStringLiteral("VariantNote")));
+        Variant v = tools->variants().current();
+        v.title = QStringLiteral("Длинная задача");
+        v.note = note;
+        const QString path = dir.filePath("long.cmvariant");
+        tools->variants().apply(v);
+        QVERIFY(tools->variants().save(path));
+        QVERIFY(tools->variants().open(path));
+        auto* box = form->findChild<QDialog*>(QStringLiteral("VariantNote"));
+        QVERIFY(box);
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        const QRect area = box->screen()->availableGeometry();
+        QVERIFY2(box->frameGeometry().width() <= area.width() &&
+                     box->frameGeometry().height() <= area.height(),
+                 qPrintable(QStringLiteral("%1x%2 on %3x%4")
+                                .arg(box->frameGeometry().width())
+                                .arg(box->frameGeometry().height())
+                                .arg(area.width())
+                                .arg(area.height())));
+        auto* ok = box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        QVERIFY(ok && ok->isVisible());
+        const QRect okOnScreen(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+        QVERIFY(area.contains(okOnScreen));
+        QVERIFY(box->rect().contains(QRect(ok->mapTo(box, QPoint(0, 0)), ok->size())));
+        QCOMPARE(NoteText(box), v.title + "\n\n" + note);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QTRY_VERIFY(!form->findChild<QDialog*>(QStringLiteral("VariantNote")));
     }
 
     void invalidFileChangesNothing_data() {
@@ -246,6 +335,14 @@ class TestVariants : public cm::test::WindowSuite {
             << "ошибка записи JSON в строке 2, знак 12: после имени нет двоеточия";
         QTest::newRow("not UTF-8") << VariantJson(with("angle", "x")).replace("\"x\"", "\"\xff\"")
                                    << "не в кодировке UTF-8";
+        const QString json = QString::fromUtf8(VariantJson(good));
+        QByteArray le("\xff\xfe");
+        le += QByteArray(reinterpret_cast<const char*>(json.utf16()), json.size() * 2);
+        QTest::newRow("UTF-16 with its mark") << le << "файл не в кодировке UTF-8";
+        QByteArray be;
+        for (const QChar c : json)
+            be += char(c.unicode() >> 8), be += char(c.unicode() & 0xFF);
+        QTest::newRow("UTF-16 big-endian, no mark") << be << "файл не в кодировке UTF-8";
         QTest::newRow("array") << QByteArray("[1, 2]") << "не объект JSON";
         QTest::newRow("other JSON")
             << QByteArray("{\"name\": \"package\"}") << "это не файл варианта";
@@ -296,7 +393,7 @@ class TestVariants : public cm::test::WindowSuite {
         QVERIFY2(reports[0].startsWith("Вариант не открыт: файл «" + path + "» — "),
                  qPrintable(reports[0]));
         QVERIFY2(reports[0].contains(fault), qPrintable(reports[0]));
-        QVERIFY(!form->findChild<QMessageBox*>(QStringLiteral("VariantNote")));
+        QVERIFY(!form->findChild<QDialog*>(QStringLiteral("VariantNote")));
     }
 
     void unreadablePathsChangeNothing_data() {
@@ -306,16 +403,55 @@ class TestVariants : public cm::test::WindowSuite {
                                       << "такого файла нет";
         QTest::newRow("a folder") << "folder.cmvariant"
                                   << "это папка, а не файл";
+        QTest::newRow("a FIFO") << "fifo.cmvariant"
+                                << "это не обычный файл";
+        QTest::newRow("a link to a device") << "device.cmvariant"
+                                            << "это не обычный файл";
+        QTest::newRow("links in a loop") << "loop-a.cmvariant"
+                                         << "символические ссылки на файл замкнуты в кольцо";
+        QTest::newRow("a link to nothing") << "dangling.cmvariant"
+                                           << "такого файла нет";
     }
     void unreadablePathsChangeNothing() {
         QFETCH(QString, name);
         QFETCH(QString, fault);
         openStartState();
-        QDir(dir.path()).mkdir("folder.cmvariant");
+        const QDir d(dir.path());
+        d.mkdir("folder.cmvariant");
+        const auto native = [&](const char* n) { return QFile::encodeName(d.filePath(n)); };
+        ::mkfifo(native("fifo.cmvariant").constData(), 0600);
+        QFile::link("/dev/zero", d.filePath("device.cmvariant"));
+        QFile::link(d.filePath("loop-b.cmvariant"), d.filePath("loop-a.cmvariant"));
+        QFile::link(d.filePath("loop-a.cmvariant"), d.filePath("loop-b.cmvariant"));
+        QFile::link(d.filePath("gone.cmvariant"), d.filePath("dangling.cmvariant"));
         const QString path = dir.filePath(name);
+        FifoWriterComesBy writer(d.filePath("fifo.cmvariant"));
+        QElapsedTimer clock;
+        clock.start();
         QVERIFY(!tools->variants().open(path));
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(fieldTexts(), OtherTexts());
         QCOMPARE(reports, QStringList{"Вариант не открыт: файл «" + path + "» — " + fault + "."});
+    }
+
+    // A name given as the system's bytes (as the command line gives it) is
+    // opened as given; one that is not UTF-8 is reported with escapes.
+    void namesAreTheSystemsBytes() {
+        openStartState();
+        const QByteArray folder = QFile::encodeName(dir.path());
+        const QByteArray there = folder + "/\xc2\xe0\xf0.cmvariant";
+        const QByteArray bytes = VariantJson(OtherTexts(), " \"title\": \"cp1251\",");
+        const int fd = ::open(there.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+        ::close(fd);
+        QVERIFY(tools->variants().openNative(there));
+        QCOMPARE(tools->variants().title(), QStringLiteral("cp1251"));
+        QVERIFY(reports.isEmpty());
+
+        QVERIFY(!tools->variants().openNative(folder + "/\xff\xfe-\xd0\x9f.cmvariant"));
+        QCOMPARE(reports, QStringList{"Вариант не открыт: файл «" + dir.path() +
+                                      "/\\xFF\\xFE-П.cmvariant» — такого файла нет."});
     }
 
     void failedSaveIsReportedAndKeepsTheOldFile() {
@@ -395,9 +531,23 @@ class TestVariants : public cm::test::WindowSuite {
         QCOMPARE(fieldTexts(), expected);
     }
 
+    void droppedBadFileIsReportedOnce_data() {
+        QTest::addColumn<bool>("fifo");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("broken JSON") << false << "ошибка записи JSON в строке 1";
+        QTest::newRow("a FIFO") << true << "это не обычный файл";
+    }
     void droppedBadFileIsReportedOnce() {
+        QFETCH(bool, fifo);
+        QFETCH(QString, fault);
         openStartState();
-        const QString path = write("dropped-bad.cmvariant", "{");
+        QString path = dir.filePath("dropped-fifo.cmvariant");
+        if (fifo) {
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0 || errno == EEXIST);
+        } else {
+            path = write("dropped-bad.cmvariant", "{");
+        }
+        FifoWriterComesBy writer(path);
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(path)});
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -406,6 +556,7 @@ class TestVariants : public cm::test::WindowSuite {
         QApplication::sendEvent(form.get(), &drop);
         QTRY_COMPARE(reports.size(), 1);
         QVERIFY2(reports[0].contains(path), qPrintable(reports[0]));
+        QVERIFY2(reports[0].contains(fault), qPrintable(reports[0]));
         QTest::qWait(100);
         QCOMPARE(reports.size(), 1);
         QCOMPARE(fieldTexts(), OtherTexts());

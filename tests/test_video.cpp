@@ -7,8 +7,10 @@
 #include "render/frame.h"
 #include "render/offscreen_frame.h"
 #include "render/overlay.h"
+#include "study/save_file.h"
 #include "study/settings_store.h"
 #include "study/study_tools.h"
+#include "study/video_memory.h"
 #include "study/video_recorder.h"
 #include "tests/support/scene_projection.h"
 #include "tests/support/window_fixture.h"
@@ -21,6 +23,7 @@ extern "C" {
 }
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -29,6 +32,8 @@ extern "C" {
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -39,6 +44,9 @@ extern "C" {
 
 #include <array>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace cm;
@@ -167,6 +175,92 @@ QStringList Entries(const QString& folder) {
 
 const QColor kGround(230, 230, 26); // the clear colour 0.9, 0.9, 0.1
 
+unsigned ModeOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0;
+    return st.st_mode & 07777;
+}
+
+QByteArray Contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The files the process `pid` holds open in `folder` that have no name
+// there: a temporary file that is not yet linked in.
+QStringList UnnamedFilesOf(qint64 pid, const QString& folder) {
+    QStringList found;
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString& fd :
+         fds.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        if (target.startsWith(folder + QLatin1Char('/')) &&
+            target.endsWith(QLatin1String(" (deleted)")))
+            found << target;
+    }
+    return found;
+}
+
+// The program with its tools, recording a long video of the default motion
+// into argv[2] until a signal ends it: the child process of the tests of an
+// interrupted recording. argv[3] is "named" where the temporary file must
+// be a named one, as on a filesystem without unnamed files.
+int RecordUntilKilled(int argc, char** argv) {
+    // As a program started from a terminal has them, whatever started this one.
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
+    QApplication app(argc, argv);
+    if (QByteArray(argv[3]) == "named") SafeFile::useNamedTemporariesOnly(true);
+    TForm1 form{TForm1::Options{}};
+    StudyTools tools(form);
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form)) return 3;
+    QObject::connect(&tools.video(), &VideoRecorder::frameRecorded, [](int done, int) {
+        if (done != 1) return;
+        std::printf("recording\n");
+        std::fflush(stdout);
+    });
+    VideoJob job;
+    job.path = QString::fromLocal8Bit(argv[2]);
+    job.end = 1000;
+    job.size = QSize(160, 120);
+    job.timeLabel = false;
+    tools.video().record(job);
+    return 0;
+}
+
+// The process's peak resident memory so far, in bytes.
+qint64 PeakResident() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').front().toLongLong() * 1024;
+    return -1;
+}
+
+// The program recording `argv[3]` frames at `argv[2]` ("7680x4320") into
+// `argv[4]`: prints the peak resident memory before and after, in bytes.
+int RecordAndMeasure(int argc, char** argv) {
+    QApplication app(argc, argv);
+    TForm1 form{TForm1::Options{}};
+    StudyTools tools(form);
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form)) return 3;
+    QTest::qWait(200);
+    const QList<QByteArray> size = QByteArray(argv[2]).split('x');
+    VideoJob job;
+    job.path = QString::fromLocal8Bit(argv[4]);
+    job.format = job.path.endsWith(QLatin1String(".webm")) ? VideoJob::WebM : VideoJob::Mp4;
+    job.end = QByteArray(argv[3]).toInt() * 0.025 - 0.001;
+    job.size = QSize(size.value(0).toInt(), size.value(1).toInt());
+    const qint64 before = PeakResident();
+    const VideoRecorder::Outcome outcome = tools.video().record(job);
+    std::printf("%lld %lld %d\n", static_cast<long long>(before),
+                static_cast<long long>(PeakResident()), int(outcome));
+    return 0;
+}
+
 } // namespace
 
 class TestVideo : public cm::test::WindowSuite {
@@ -208,6 +302,52 @@ class TestVideo : public cm::test::WindowSuite {
         j.size = size;
         j.timeLabel = false;
         return j;
+    }
+
+    // Fills the recording dialog from the File menu as a user would and
+    // presses "Записать"; a question on the way is answered yes, as a user
+    // who wants the file replaced would. Returns the questions asked.
+    QStringList recordThroughTheDialog(const QString& path, int format, QSize size) {
+        QAction* record = nullptr;
+        for (QAction* menu : form->menuBar()->actions())
+            if (menu->text().remove('&') == QStringLiteral("Файл"))
+                for (QAction* a : menu->menu()->actions())
+                    if (a->text() == QStringLiteral("Записать видео…")) record = a;
+        if (!record) return {QStringLiteral("no menu item")};
+        QStringList questions;
+        QTimer answer;
+        answer.setInterval(20);
+        connect(&answer, &QTimer::timeout, this, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                    questions << box->text();
+                    QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+                }
+        });
+        answer.start();
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = form->findChild<QDialog*>(QStringLiteral("VideoDialog"));
+            QVERIFY(dialog && dialog->isVisible());
+            dialog->findChild<QComboBox*>(QStringLiteral("VideoFormat"))->setCurrentIndex(format);
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("VideoPath"));
+            name->clear();
+            QTest::keyClicks(name, path);
+            auto* end = dialog->findChild<QLineEdit*>(QStringLiteral("VideoEnd"));
+            end->clear();
+            QTest::keyClicks(end, QStringLiteral("0,1"));
+            QTest::mouseClick(dialog->findChild<QRadioButton*>(QStringLiteral("VideoCustomSize")),
+                              Qt::LeftButton);
+            dialog->findChild<QSpinBox*>(QStringLiteral("VideoWidth"))->setValue(size.width());
+            dialog->findChild<QSpinBox*>(QStringLiteral("VideoHeight"))->setValue(size.height());
+            for (QAbstractButton* b : dialog->findChild<QDialogButtonBox*>()->buttons())
+                if (b->text() == QStringLiteral("Записать")) QTest::mouseClick(b, Qt::LeftButton);
+            // A refused file leaves the dialog open for another name.
+            QTimer::singleShot(200, dialog, [dialog] {
+                if (dialog->isVisible()) dialog->reject();
+            });
+        });
+        record->trigger();
+        return questions;
     }
 
   private slots:
@@ -404,10 +544,12 @@ class TestVideo : public cm::test::WindowSuite {
         const QPoint fixedMarker = markerAt(at, size).toPoint();
         QVERIFY(MarkerAt(bare, marker));
         QVERIFY(!MarkerAt(bare, fixedMarker));
-        // A thin light line over the yellow ground loses much of its colour
-        // in 4:2:0 video; its blue stays far above the ground's.
+        // A thin line over the yellow ground loses much of its colour in
+        // 4:2:0 video; the Coriolis arrow's red has little green, and its
+        // green stays far below the ground's.
         QVERIFY(Near(fixed.pixelColor(mid), kGround, 40));
-        QVERIFY2(moving.pixelColor(mid).blue() > 120, qPrintable(moving.pixelColor(mid).name()));
+        QVERIFY2(moving.pixelColor(mid).green() + 100 < kGround.green(),
+                 qPrintable(moving.pixelColor(mid).name()));
     }
 
     void timeLabelInTheCorner() {
@@ -525,7 +667,306 @@ class TestVideo : public cm::test::WindowSuite {
                  (QStringList{QStringLiteral("locked"), QStringLiteral("plain")}));
         QDir(dir.filePath(QStringLiteral("locked"))).removeRecursively();
     }
+
+    // The video is written as every file of the program is: an existing
+    // file keeps its mode, a link stays a link to the file it names, and a
+    // file the user made read-only is refused, not replaced.
+    void theTargetIsWrittenLikeEveryFile_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("format");
+        QTest::newRow("mode 0600 kept, MP4") << "private" << 0;
+        QTest::newRow("mode 0600 kept, WebM") << "private" << 1;
+        QTest::newRow("a link written through") << "link" << 0;
+        QTest::newRow("a read-only file refused") << "read-only" << 0;
+    }
+    void theTargetIsWrittenLikeEveryFile() {
+        QFETCH(QString, target);
+        QFETCH(int, format);
+        const QString name =
+            format == 1 ? QStringLiteral("lecture.webm") : QStringLiteral("lecture.mp4");
+        const QString path = dir.filePath(name);
+        // Where the link points: a folder of its own, relative to the link.
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("real")));
+        const QString real = target == QLatin1String("link") ? dir.filePath("real/" + name) : path;
+        const QByteArray earlier = "an earlier video";
+        {
+            QFile f(real);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(earlier) == earlier.size());
+        }
+        if (target == QLatin1String("link")) {
+            QVERIFY(QFile::link(QStringLiteral("real/") + name, path));
+            QVERIFY(::chmod(QFile::encodeName(real).constData(), 0640) == 0);
+        } else if (target == QLatin1String("private")) {
+            QVERIFY(::chmod(QFile::encodeName(real).constData(), 0600) == 0);
+        } else {
+            QVERIFY(::chmod(QFile::encodeName(real).constData(), 0444) == 0);
+        }
+        const unsigned mode = ModeOf(real);
+
+        const QStringList questions = recordThroughTheDialog(path, format, QSize(160, 120));
+
+        if (target == QLatin1String("read-only")) {
+            QCOMPARE(questions, QStringList());
+            QCOMPARE(reports, QStringList{QStringLiteral(
+                                              "Не удалось записать видео «%1»: нет прав на запись.")
+                                              .arg(path)});
+            QCOMPARE(Contents(path), earlier);
+        } else {
+            QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
+            const Decoded video = Decode(real);
+            QVERIFY2(video.error.isEmpty(), qPrintable(video.error));
+            QCOMPARE(video.frames.size(), 4);
+        }
+        QCOMPARE(ModeOf(real), mode);
+        if (target == QLatin1String("link")) {
+            QVERIFY(QFileInfo(path).isSymLink());
+            QCOMPARE(QFileInfo(path).symLinkTarget(), real);
+            QCOMPARE(Entries(dir.filePath("real")), QStringList{name});
+        }
+        QCOMPARE(Entries(dir.path()), (QStringList{name, QStringLiteral("real")}));
+        ::chmod(QFile::encodeName(real).constData(), 0644);
+        QVERIFY(QDir(dir.filePath("real")).removeRecursively());
+    }
+
+    // The typed name and the format agree: a known extension chooses the
+    // format, a name without one is given the format's.
+    void theTypedNameAndTheFormatAgree_data() {
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<int>("codec");
+        QTest::newRow(".webm typed, MP4 chosen") << 0 << "lesson.webm"
+                                                 << "lesson.webm" << int(AV_CODEC_ID_VP9);
+        QTest::newRow(".MP4 typed, WebM chosen") << 1 << "lesson.MP4"
+                                                 << "lesson.MP4" << int(AV_CODEC_ID_H264);
+        QTest::newRow("no extension, WebM chosen") << 1 << "lesson"
+                                                   << "lesson.webm" << int(AV_CODEC_ID_VP9);
+        QTest::newRow("no extension, MP4 chosen") << 0 << "lesson"
+                                                  << "lesson.mp4" << int(AV_CODEC_ID_H264);
+        QTest::newRow("another extension kept, MP4 added")
+            << 0 << "lesson.v2"
+            << "lesson.v2.mp4" << int(AV_CODEC_ID_H264);
+    }
+    void theTypedNameAndTheFormatAgree() {
+        QFETCH(int, chosen);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(int, codec);
+        recordThroughTheDialog(dir.filePath(typed), chosen, QSize(160, 120));
+        QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
+        QCOMPARE(Entries(dir.path()), QStringList{written});
+        const Decoded video = Decode(dir.filePath(written));
+        QVERIFY2(video.error.isEmpty(), qPrintable(video.error));
+        QCOMPARE(int(video.codec), codec);
+    }
+
+    // A recording holds a fixed few pictures whatever its length, so its
+    // peak memory at a large size stays within the figure the dialog
+    // weighs against the machine's, and does not grow with the frames.
+    void peakMemoryOfALargeRecordingIsBounded_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("MP4 3840x2160") << "large.mp4" << QSize(3840, 2160);
+        QTest::newRow("WebM 3840x2160") << "large.webm" << QSize(3840, 2160);
+    }
+    void peakMemoryOfALargeRecordingIsBounded() {
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the sanitizer's allocator holds freed memory back and pads every block");
+#endif
+        const auto measure = [&](int frames) -> qint64 {
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--record-and-measure"),
+                         QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
+                         QString::number(frames), dir.filePath(name)});
+            if (!child.waitForFinished(240000)) {
+                child.kill();
+                child.waitForFinished();
+                return -1;
+            }
+            const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+            if (figures.size() != 3 || figures[2] != "0") return -1; // 0: written
+            return figures[1].toLongLong() - figures[0].toLongLong();
+        };
+        const qint64 few = measure(10);
+        const qint64 many = measure(40);
+        QVERIFY(few > 0 && many > 0);
+        const VideoJob::Format format =
+            name.endsWith(QLatin1String(".webm")) ? VideoJob::WebM : VideoJob::Mp4;
+        const qint64 need = RecordingMemoryNeed(size, format);
+        const qint64 mib = 1024 * 1024;
+        qInfo("peak growth %lld MiB at 10 frames, %lld MiB at 40, bound %lld MiB", few / mib,
+              many / mib, need / mib);
+        QVERIFY(many <= need);
+        // Thirty more frames, no more than a picture's worth more memory.
+        QVERIFY2(many - few <= qint64(size.width()) * size.height() * 4 + 16 * mib,
+                 qPrintable(QStringLiteral("%1 -> %2 MiB").arg(few / mib).arg(many / mib)));
+    }
+
+    // A size the machine cannot hold is refused in the dialog, with the
+    // figures, and the dialog stays for another size.
+    void aSizeTheMachineCannotHoldIsRefused() {
+        QTemporaryDir scratch;
+        QFile meminfo(scratch.filePath(QStringLiteral("meminfo")));
+        QVERIFY(meminfo.open(QIODevice::WriteOnly));
+        meminfo.write("MemTotal:        2097152 kB\nMemFree:          262144 kB\n"
+                      "MemAvailable:     524288 kB\n");
+        meminfo.close();
+        qputenv("CM_MEMINFO", QFile::encodeName(meminfo.fileName()));
+        QAction* record = nullptr;
+        for (QAction* menu : form->menuBar()->actions())
+            if (menu->text().remove('&') == QStringLiteral("Файл"))
+                for (QAction* a : menu->menu()->actions())
+                    if (a->text() == QStringLiteral("Записать видео…")) record = a;
+        QVERIFY(record);
+        const QString path = dir.filePath(QStringLiteral("huge.mp4"));
+        QString shownLarge, shownSmall;
+        bool stayed = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = form->findChild<QDialog*>(QStringLiteral("VideoDialog"));
+            QVERIFY(dialog);
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("VideoPath"));
+            name->clear();
+            QTest::keyClicks(name, path);
+            auto* memory = dialog->findChild<QLabel*>(QStringLiteral("VideoMemory"));
+            QTest::mouseClick(dialog->findChild<QRadioButton*>(QStringLiteral("VideoCustomSize")),
+                              Qt::LeftButton);
+            auto* width = dialog->findChild<QSpinBox*>(QStringLiteral("VideoWidth"));
+            auto* height = dialog->findChild<QSpinBox*>(QStringLiteral("VideoHeight"));
+            width->setValue(7680);
+            height->setValue(4320);
+            shownLarge = memory->isVisible() ? memory->text() : QString();
+            for (QAbstractButton* b : dialog->findChild<QDialogButtonBox*>()->buttons())
+                if (b->text() == QStringLiteral("Записать")) QTest::mouseClick(b, Qt::LeftButton);
+            QTimer::singleShot(100, dialog, [&, dialog, width, height, memory] {
+                stayed = dialog->isVisible();
+                width->setValue(640);
+                height->setValue(480);
+                shownSmall = memory->isVisible() ? memory->text() : QStringLiteral("(hidden)");
+                dialog->reject();
+            });
+        });
+        record->trigger();
+        qunsetenv("CM_MEMINFO");
+        const QString figures =
+            QStringLiteral("для кадра 7680 × 4320 нужно около %1 МиБ памяти, а свободно %2 МиБ")
+                .arg(RecordingMemoryNeed(QSize(7680, 4320), VideoJob::Mp4) / (1024 * 1024))
+                .arg(512);
+        QCOMPARE(shownLarge, QStringLiteral("Не хватит памяти: %1.").arg(figures));
+        QCOMPARE(
+            reports,
+            QStringList{QStringLiteral("Не удалось записать видео «%1»: %2.").arg(path, figures)});
+        QVERIFY(stayed);
+        QCOMPARE(shownSmall, QStringLiteral("(hidden)"));
+        QCOMPARE(Entries(dir.path()), QStringList());
+    }
+
+    // A recording ended by a signal leaves no file behind: not the video,
+    // not its temporary file, whether the filesystem has unnamed files or
+    // the temporary file had to have a name.
+    void aSignalDuringARecordingLeavesNothing_data() {
+        QTest::addColumn<QString>("temporary");
+        QTest::addColumn<int>("signal");
+        for (const char* temporary : {"unnamed", "named"})
+            for (int signal : {SIGTERM, SIGINT})
+                QTest::addRow("%s temporary, %s", temporary,
+                              signal == SIGTERM ? "SIGTERM" : "SIGINT")
+                    << QString::fromLatin1(temporary) << signal;
+    }
+    void aSignalDuringARecordingLeavesNothing() {
+        QFETCH(QString, temporary);
+        QFETCH(int, signal);
+        // A fresh folder for each row, whatever an earlier row left.
+        const QString out = dir.filePath(QStringLiteral("out"));
+        for (const char* folder : {"out", "data"})
+            QVERIFY(QDir(dir.filePath(QLatin1String(folder))).removeRecursively());
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("out")));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--record-until-killed"), out + QStringLiteral("/lecture.mp4"),
+                     temporary});
+        QVERIFY(child.waitForStarted());
+        QByteArray said;
+        while (!said.contains("recording") && child.waitForReadyRead(30000))
+            said += child.readAllStandardOutput();
+        QVERIFY2(said.contains("recording"), child.readAllStandardError().constData());
+        // Caught in the middle of writing: the temporary file is there.
+        if (temporary == QLatin1String("named")) {
+            const QStringList entries = Entries(out);
+            QCOMPARE(entries.size(), 1);
+            QVERIFY2(entries.front().startsWith(QLatin1String(".lecture.mp4.")),
+                     qPrintable(entries.front()));
+        } else {
+            QCOMPARE(Entries(out), QStringList());
+            QCOMPARE(UnnamedFilesOf(child.processId(), out).size(), 1);
+        }
+        QCOMPARE(::kill(pid_t(child.processId()), signal), 0);
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(Entries(out), QStringList());
+        // Nor the note that named it for the next start.
+        QCOMPARE(Entries(dir.filePath(QStringLiteral("data/composite-motion/unfinished"))),
+                 QStringList());
+    }
+
+    // Nothing removes a file when the program is killed outright; the
+    // program's next start does.
+    void theNextStartRemovesWhatAKillLeft() {
+        const QString program = qEnvironmentVariable("CM_PROGRAM");
+        QVERIFY(!program.isEmpty());
+        // A fresh folder for each row, whatever an earlier row left.
+        const QString out = dir.filePath(QStringLiteral("out"));
+        for (const char* folder : {"out", "data"})
+            QVERIFY(QDir(dir.filePath(QLatin1String(folder))).removeRecursively());
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("out")));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--record-until-killed"), out + QStringLiteral("/lecture.mp4"),
+                     QStringLiteral("named")});
+        QByteArray said;
+        while (!said.contains("recording") && child.waitForReadyRead(30000))
+            said += child.readAllStandardOutput();
+        QVERIFY(said.contains("recording"));
+        child.kill();
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(Entries(out).size(), 1);
+        // An unrelated hidden file beside it is not the program's to remove.
+        {
+            QFile other(out + QStringLiteral("/.notes.part"));
+            QVERIFY(other.open(QIODevice::WriteOnly));
+        }
+
+        QProcess next;
+        next.setProcessEnvironment(env);
+        next.start(program);
+        QVERIFY(next.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(Entries(out), QStringList{QStringLiteral(".notes.part")}, 30000);
+        QCOMPARE(Entries(dir.filePath(QStringLiteral("data/composite-motion/unfinished"))),
+                 QStringList());
+        next.terminate();
+        QVERIFY(next.waitForFinished(30000));
+    }
 };
 
-QTEST_MAIN(TestVideo)
+int main(int argc, char** argv) {
+    if (argc == 5 && QByteArray(argv[1]) == "--record-and-measure")
+        return RecordAndMeasure(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--record-until-killed")
+        return RecordUntilKilled(argc, argv);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestVideo test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_video.moc"

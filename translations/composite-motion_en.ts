@@ -44,6 +44,26 @@
         <translation>magnitude</translation>
     </message>
     <message>
+        <source>м</source>
+        <translation>m</translation>
+    </message>
+    <message>
+        <source>м/с</source>
+        <translation>m/s</translation>
+    </message>
+    <message>
+        <source>м/с²</source>
+        <translation>m/s²</translation>
+    </message>
+    <message>
+        <source>с</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>ед. изм.</source>
+        <translation>unit</translation>
+    </message>
+    <message>
         <source>Анализ движения</source>
         <translation>Motion Analysis</translation>
     </message>
@@ -152,6 +172,18 @@ Options:
 Qt&apos;s options (-platform NAME, -display DISPLAY, -style STYLE, -reverse and others) are passed on to Qt.
 </translation>
     </message>
+    <message>
+        <source>параметр «%1» не принимает значения</source>
+        <translation>option “%1” takes no value</translation>
+    </message>
+    <message>
+        <source>нет дисплея: не задан ни DISPLAY, ни WAYLAND_DISPLAY</source>
+        <translation>no display: neither DISPLAY nor WAYLAND_DISPLAY is set</translation>
+    </message>
+    <message>
+        <source>нет дисплея: не удаётся подключиться к %1</source>
+        <translation>no display: cannot connect to %1</translation>
+    </message>
 </context>
 <context>
     <name>cm::InstantTools</name>
@@ -249,20 +281,8 @@ Qt&apos;s options (-platform NAME, -display DISPLAY, -style STYLE, -reverse and 
 <context>
     <name>cm::SaveFile</name>
     <message>
-        <source>файл не удалось открыть для записи</source>
-        <translation>the file could not be opened for writing</translation>
-    </message>
-    <message>
-        <source>новый файл не удалось поставить на место прежнего</source>
-        <translation>the new file could not take the old one’s place</translation>
-    </message>
-    <message>
         <source>нет прав на запись</source>
         <translation>no permission to write</translation>
-    </message>
-    <message>
-        <source>не хватает системных ресурсов</source>
-        <translation>not enough system resources</translation>
     </message>
     <message>
         <source>ошибка записи</source>
@@ -327,6 +347,10 @@ Qt&apos;s options (-platform NAME, -display DISPLAY, -style STYLE, -reverse and 
     <message>
         <source>системная ошибка %1</source>
         <translation>system error %1</translation>
+    </message>
+    <message>
+        <source>это не обычный файл</source>
+        <translation>not a regular file</translation>
     </message>
 </context>
 <context>
@@ -448,6 +472,54 @@ Qt&apos;s options (-platform NAME, -display DISPLAY, -style STYLE, -reverse and 
         <translation>Initial View</translation>
     </message>
     <message>
+        <source>Запоминать окно и вид</source>
+        <translation>Remember Window and View</translation>
+    </message>
+    <message>
+        <source>Ускорение относительное касательное</source>
+        <translation>Relative Tangential Acceleration</translation>
+    </message>
+    <message>
+        <source>ar^τ — касательное</source>
+        <translation>ar^τ — tangential</translation>
+    </message>
+    <message>
+        <source>Ускорение относительное нормальное</source>
+        <translation>Relative Normal Acceleration</translation>
+    </message>
+    <message>
+        <source>ar^n — нормальное</source>
+        <translation>ar^n — normal</translation>
+    </message>
+    <message>
+        <source>Ускорение Кориолиса</source>
+        <translation>Coriolis Acceleration</translation>
+    </message>
+    <message>
+        <source>ac — Кориолиса</source>
+        <translation>ac — Coriolis</translation>
+    </message>
+    <message>
+        <source>Смотреть &amp;из</source>
+        <translation>View &amp;From</translation>
+    </message>
+    <message>
+        <source>&amp;Неподвижной системы отсчёта</source>
+        <translation>&amp;Fixed Frame</translation>
+    </message>
+    <message>
+        <source>Системы отсчёта &amp;тележки</source>
+        <translation>&amp;Cart's Frame</translation>
+    </message>
+    <message>
+        <source>&amp;Масштаб векторов</source>
+        <translation>Vector &amp;Scale</translation>
+    </message>
+    <message>
+        <source>Имена в&amp;екторов</source>
+        <translation>Vector &amp;Names</translation>
+    </message>
+    <message>
         <source>Векторы скоростей</source>
         <translation>Velocity Vectors</translation>
     </message>
@@ -500,10 +572,6 @@ The absolute motion of the point is made up of the transport motion (the motion 
         <translation>CSV for Russian spreadsheets: decimal comma, semicolon-separated (*.csv)</translation>
     </message>
     <message>
-        <source>Экспорт данных: весь прогон, до %L1 шагов (%L2 ч при шаге 0,025 с)</source>
-        <translation>Export Data: the whole run, up to %L1 steps (%L2 h at a step of 0.025 s)</translation>
-    </message>
-    <message>
         <source>Не удалось сохранить снимок в файл «%1»: %2</source>
         <translation>Could not save the screenshot to “%1”: %2</translation>
     </message>
@@ -516,31 +584,45 @@ The absolute motion of the point is made up of the transport motion (the motion 
         <translation>Record Video…</translation>
     </message>
     <message>
-        <source>Пробел — остановить или запустить
-Ctrl+R — запустить сначала
-Ctrl+Shift+R — записать видео
-→ и ← — шаг вперёд и назад, пока остановлено
-Ctrl+G — перейти к моменту времени
-F1 — эта справка
-Ctrl+O — открыть вариант
-Ctrl+S — сохранить вариант
-Ctrl+Shift+S — сохранить снимок экрана
-Ctrl+Q — выход
-
-Перетаскивание мышью над сценой поворачивает камеру, колесо мыши приближает и удаляет.
+        <source>Строк в файле: %L1.</source>
+        <translation>Rows in the file: %L1.</translation>
+    </message>
+    <message>
+        <source>Прогон длиннее, чем вмещает таблица (%L1 строк): в файле каждый %2-й шаг, строк: %L3.</source>
+        <translation>The run is longer than a spreadsheet holds (%L1 lines): the file takes every %2th tick, %L3 rows.</translation>
+    </message>
+    <message>
+        <source>Прогон длиннее, чем вмещает таблица (%L1 строк): в файле строк %L2, таблица отбросит лишние без предупреждения.</source>
+        <translation>The run is longer than a spreadsheet holds (%L1 lines): the file has %L2 rows, and a spreadsheet drops the rest without a warning.</translation>
+    </message>
+    <message>
+        <source>Экспорт данных: весь прогон, до %L1 шагов</source>
+        <translation>Export Data: the whole run, up to %L1 steps</translation>
+    </message>
+    <message>
+        <source> (%1 ч при шаге %2 с)</source>
+        <translation> (%1 h at a step of %2 s)</translation>
+    </message>
+    <message>
+        <source>Пробел — остановить или запустить</source>
+        <translation>Space — pause or resume</translation>
+    </message>
+    <message>
+        <source>запустить сначала</source>
+        <translation>restart from the beginning</translation>
+    </message>
+    <message>
+        <source>%1 и %2 — шаг вперёд и назад, пока остановлено</source>
+        <translation>%1 and %2 — step forward and back while paused</translation>
+    </message>
+    <message>
+        <source>эта справка</source>
+        <translation>this help</translation>
+    </message>
+    <message>
+        <source>Перетаскивание мышью над сценой поворачивает камеру, колесо мыши приближает и удаляет.
 Пока курсор в поле ввода, пробел вводит символ в поле.</source>
-        <translation>Space — pause or resume
-Ctrl+R — restart from the beginning
-Ctrl+Shift+R — record a video
-→ and ← — step forward and back while paused
-Ctrl+G — go to a moment in time
-F1 — this help
-Ctrl+O — open a variant
-Ctrl+S — save the variant
-Ctrl+Shift+S — save a screenshot
-Ctrl+Q — quit
-
-Dragging the mouse over the scene turns the camera; the mouse wheel zooms in and out.
+        <translation>Dragging the mouse over the scene turns the camera; the mouse wheel zooms in and out.
 While the cursor is in a text field, Space types into the field.</translation>
     </message>
     <message>
@@ -548,12 +630,8 @@ While the cursor is in a text field, Space types into the field.</translation>
         <translation>Moving point…</translation>
     </message>
     <message>
-        <source>Ускорение кориолисово</source>
-        <translation>Coriolis acceleration</translation>
-    </message>
-    <message>
-        <source>ac — кориолисово</source>
-        <translation>ac — Coriolis</translation>
+        <source>Строки: каждый N-й шаг, N =</source>
+        <translation>Rows: every N-th tick, N =</translation>
     </message>
 </context>
 <context>
@@ -797,6 +875,10 @@ While the cursor is in a text field, Space types into the field.</translation>
         <translation>the file is empty</translation>
     </message>
     <message>
+        <source>файл не в кодировке UTF-8 (похоже, в UTF-16)</source>
+        <translation>the file is not in UTF-8 (it looks like UTF-16)</translation>
+    </message>
+    <message>
         <source>в файле не объект JSON { … }</source>
         <translation>the file holds no JSON object { … }</translation>
     </message>
@@ -847,6 +929,14 @@ While the cursor is in a text field, Space types into the field.</translation>
     <message>
         <source>такого файла нет</source>
         <translation>there is no such file</translation>
+    </message>
+    <message>
+        <source>это не обычный файл</source>
+        <translation>this is not a regular file</translation>
+    </message>
+    <message>
+        <source>символические ссылки на файл замкнуты в кольцо</source>
+        <translation>the symbolic links to the file form a loop</translation>
     </message>
     <message>
         <source>файл не открывается для чтения: %1</source>
@@ -1066,6 +1156,14 @@ While the cursor is in a text field, Space types into the field.</translation>
     <message>
         <source>не удалось дать файлу его имя: %1</source>
         <translation>the file could not be given its name: %1</translation>
+    </message>
+    <message>
+        <source>Не хватит памяти: %1.</source>
+        <translation>Not enough memory: %1.</translation>
+    </message>
+    <message>
+        <source>для кадра %1 × %2 нужно около %3 МиБ памяти, а свободно %4 МиБ</source>
+        <translation>a %1 × %2 frame needs about %3 MiB of memory, and %4 MiB is free</translation>
     </message>
 </context>
 </TS>

@@ -13,11 +13,15 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <sched.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace cm {
 
@@ -61,11 +65,92 @@ std::string ErrorText(int code) {
     return text;
 }
 
+// The libraries write the file through a descriptor they did not open: the
+// caller's temporary file, which may have no name at all.
+struct Descriptor {
+    int fd = -1;
+    // Where the next read or write goes.
+    int64_t at = 0;
+};
+
+int WriteAll(void* opaque, uint8_t* data, int size) {
+    auto* d = static_cast<Descriptor*>(opaque);
+    int done = 0;
+    while (done < size) {
+        const ssize_t n = ::pwrite(d->fd, data + done, size_t(size - done), d->at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return AVERROR(n < 0 ? errno : ENOSPC);
+        done += int(n);
+        d->at += n;
+    }
+    return done;
+}
+
+int ReadSome(void* opaque, uint8_t* data, int size) {
+    auto* d = static_cast<Descriptor*>(opaque);
+    for (;;) {
+        const ssize_t n = ::pread(d->fd, data, size_t(size), d->at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return AVERROR(errno);
+        if (n == 0) return AVERROR_EOF;
+        d->at += n;
+        return int(n);
+    }
+}
+
+int64_t Seek(void* opaque, int64_t offset, int whence) {
+    auto* d = static_cast<Descriptor*>(opaque);
+    struct stat st {};
+    switch (whence & ~AVSEEK_FORCE) {
+    case AVSEEK_SIZE:
+        if (::fstat(d->fd, &st) != 0) return AVERROR(errno);
+        return st.st_size;
+    case SEEK_SET:
+        d->at = offset;
+        return d->at;
+    case SEEK_CUR:
+        d->at += offset;
+        return d->at;
+    case SEEK_END:
+        if (::fstat(d->fd, &st) != 0) return AVERROR(errno);
+        d->at = st.st_size + offset;
+        return d->at;
+    default:
+        return AVERROR(EINVAL);
+    }
+}
+
+constexpr int kIoBuffer = 1 << 16;
+
+int CoresAvailable() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return std::max(1, CPU_COUNT(&set));
+}
+
+AVIOContext* DescriptorContext(Descriptor* d, bool write) {
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBuffer));
+    if (!buffer) return nullptr;
+    AVIOContext* io =
+        avio_alloc_context(buffer, kIoBuffer, write ? 1 : 0, d, write ? nullptr : ReadSome,
+                           write ? WriteAll : nullptr, Seek);
+    if (!io) av_free(buffer);
+    return io;
+}
+
+void FreeContext(AVIOContext** io) {
+    if (!*io) return;
+    av_freep(&(*io)->buffer);
+    avio_context_free(io);
+}
+
 class FfmpegEncoder final : public VideoEncoder {
   public:
     FfmpegEncoder() { av_log_set_callback(LogCallback); }
     ~FfmpegEncoder() override {
-        if (format_ && format_->pb) avio_closep(&format_->pb);
+        if (format_) format_->pb = nullptr;
+        FreeContext(&io_);
         avformat_free_context(format_);
         avcodec_free_context(&codec_);
         sws_freeContext(scaler_);
@@ -73,12 +158,13 @@ class FfmpegEncoder final : public VideoEncoder {
         av_packet_free(&packet_);
     }
 
-    bool open(const std::string& path, const VideoSettings& s) override {
+    bool open(int fd, const VideoSettings& s) override {
         TakeLastLogged();
         settings_ = s;
+        file_.fd = fd;
+        file_.at = 0;
         const bool mp4 = s.container == VideoContainer::Mp4;
-        int rc =
-            avformat_alloc_output_context2(&format_, nullptr, mp4 ? "mp4" : "webm", path.c_str());
+        int rc = avformat_alloc_output_context2(&format_, nullptr, mp4 ? "mp4" : "webm", nullptr);
         if (rc < 0) return fail(VideoFailure::Setup, rc, "avformat_alloc_output_context2");
 
         // VP9 where the libraries have it, else VP8, which every WebM player has.
@@ -115,12 +201,25 @@ class FfmpegEncoder final : public VideoEncoder {
         if (format_->oformat->flags & AVFMT_GLOBALHEADER)
             codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         const std::string name = codec->name;
+        // A fixed number of pictures in flight; see LeanEncoding.
+        const bool lean = LeanEncoding(s.width, s.height);
+        // The libraries' own counts (x264 one and a half threads a core, libvpx
+        // one), of the cores this process may run on, within the bound.
+        const int cores = CoresAvailable();
+        codec_->thread_count =
+            std::min(kEncoderThreads, name == "libx264" ? cores + cores / 2 : cores);
         // The scene is flat colours and sharp edges: constant quality keeps
         // them clean at a small size, at a speed well above real time.
         if (name == "libx264") {
             av_opt_set(codec_->priv_data, "preset", "veryfast", 0);
             av_opt_set(codec_->priv_data, "tune", "animation", 0);
             av_opt_set(codec_->priv_data, "crf", "20", 0);
+            if (lean) {
+                codec_->max_b_frames = 0;
+                av_opt_set(codec_->priv_data, "rc-lookahead", "0", 0);
+                av_opt_set(codec_->priv_data, "x264-params", "sliced-threads=1:sync-lookahead=0",
+                           0);
+            }
         } else if (name == "libvpx-vp9") {
             // The fastest real-time speed (8) leaves faint traces of the
             // cart where it has been; 6 does not, at twice real time still.
@@ -129,12 +228,14 @@ class FfmpegEncoder final : public VideoEncoder {
             av_opt_set(codec_->priv_data, "deadline", "realtime", 0);
             av_opt_set(codec_->priv_data, "cpu-used", "6", 0);
             av_opt_set(codec_->priv_data, "row-mt", "1", 0);
+            if (lean) av_opt_set(codec_->priv_data, "lag-in-frames", "0", 0);
         } else {
             // VP8 takes its quality as a ceiling under a bit rate.
             codec_->bit_rate = 4'000'000;
             av_opt_set(codec_->priv_data, "crf", "10", 0);
             av_opt_set(codec_->priv_data, "deadline", "realtime", 0);
             av_opt_set(codec_->priv_data, "cpu-used", "8", 0);
+            if (lean) av_opt_set(codec_->priv_data, "lag-in-frames", "0", 0);
         }
         rc = avcodec_open2(codec_, codec, nullptr);
         if (rc < 0) return fail(VideoFailure::Setup, rc, name);
@@ -155,8 +256,15 @@ class FfmpegEncoder final : public VideoEncoder {
         const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
         sws_setColorspaceDetails(scaler_, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
 
-        rc = avio_open(&format_->pb, path.c_str(), AVIO_FLAG_WRITE);
-        if (rc < 0) return fail(VideoFailure::Open, rc, "");
+        io_ = DescriptorContext(&file_, true);
+        if (!io_) return fail(VideoFailure::Open, AVERROR(ENOMEM), "");
+        format_->pb = io_;
+        format_->flags |= AVFMT_FLAG_CUSTOM_IO;
+        // The MP4 muxer reads the file back to move its index to the front;
+        // it asks for that by name, and gets the same descriptor.
+        format_->opaque = this;
+        format_->io_open = ReopenForReading;
+        format_->io_close2 = CloseReading;
         AVDictionary* options = nullptr;
         // The index first, so that a player can start before it has it all.
         if (mp4) av_dict_set(&options, "movflags", "+faststart", 0);
@@ -190,9 +298,9 @@ class FfmpegEncoder final : public VideoEncoder {
         rc = av_write_trailer(format_);
         if (rc < 0) return fail(VideoFailure::Finish, rc, "");
         if (format_->pb->error < 0) return fail(VideoFailure::Finish, format_->pb->error, "");
-        // Closing writes what is still buffered: a full disk shows here.
-        rc = avio_closep(&format_->pb);
-        if (rc < 0) return fail(VideoFailure::Finish, rc, "");
+        // What is still buffered: a full disk shows here.
+        avio_flush(format_->pb);
+        if (format_->pb->error < 0) return fail(VideoFailure::Finish, format_->pb->error, "");
         return true;
     }
 
@@ -200,6 +308,25 @@ class FfmpegEncoder final : public VideoEncoder {
     std::string encoderName() const override { return encoderName_; }
 
   private:
+    static int ReopenForReading(AVFormatContext* s, AVIOContext** pb, const char*, int flags,
+                                AVDictionary**) {
+        auto* self = static_cast<FfmpegEncoder*>(s->opaque);
+        if (flags & AVIO_FLAG_WRITE) return AVERROR(EPERM);
+        auto* d = new Descriptor{self->file_.fd, 0};
+        *pb = DescriptorContext(d, false);
+        if (!*pb) {
+            delete d;
+            return AVERROR(ENOMEM);
+        }
+        return 0;
+    }
+    static int CloseReading(AVFormatContext*, AVIOContext* pb) {
+        if (!pb) return 0;
+        delete static_cast<Descriptor*>(pb->opaque);
+        FreeContext(&pb);
+        return 0;
+    }
+
     bool drain() {
         for (;;) {
             int rc = avcodec_receive_packet(codec_, packet_);
@@ -229,6 +356,8 @@ class FfmpegEncoder final : public VideoEncoder {
     }
 
     VideoSettings settings_;
+    Descriptor file_;
+    AVIOContext* io_ = nullptr;
     AVFormatContext* format_ = nullptr;
     AVStream* stream_ = nullptr;
     AVCodecContext* codec_ = nullptr;

@@ -25,6 +25,17 @@ struct VideoSettings {
     double frameSeconds = 0.025;
 };
 
+// The encoder keeps only a few pictures at once, whatever the size: by
+// default the libraries keep a picture for each of their threads (one and a
+// half a core) and a lookahead of a dozen more, gigabytes at 8K. Up to a full
+// HD picture it keeps their defaults with at most kEncoderThreads threads;
+// above it, one picture, its slices shared among the threads.
+inline constexpr int kEncoderThreads = 8;
+inline constexpr long long kLeanAbovePixels = 1920LL * 1080;
+inline bool LeanEncoding(int width, int height) {
+    return static_cast<long long>(width) * height > kLeanAbovePixels;
+}
+
 struct VideoFailure {
     enum Stage {
         None,
@@ -45,8 +56,11 @@ struct VideoFailure {
 class VideoEncoder {
   public:
     virtual ~VideoEncoder() = default;
-    // Opens `path` (a file name in the local encoding) and writes the header.
-    virtual bool open(const std::string& path, const VideoSettings& settings) = 0;
+    // Writes the file into `fd`, a file open for reading and writing at its
+    // start (reading, for MP4's index moved to the front at the end), and
+    // writes the header. The descriptor stays the caller's: it is never
+    // closed, and the file is named, or thrown away, by the caller.
+    virtual bool open(int fd, const VideoSettings& settings) = 0;
     // One frame, top row first, four bytes a pixel in the order R, G, B and
     // one unused; `stride` bytes from one row to the next.
     virtual bool addFrame(const unsigned char* pixels, int stride) = 0;

@@ -88,7 +88,11 @@ void ErrorReport::present(const Failure& failure) {
     if (presenter_) {
         presenter_(title_, text);
     } else {
-        QMessageBox box(QMessageBox::Critical, title_, text, QMessageBox::Ok, parentWindow_);
+        // Isolated left to right, so that no text quoted in it turns the
+        // message around; plain text, so that none is taken for markup.
+        QMessageBox box(QMessageBox::Critical, title_, QChar(0x2066) + text + QChar(0x2069),
+                        QMessageBox::Ok, parentWindow_);
+        box.setTextFormat(Qt::PlainText);
         box.exec();
     }
 }

@@ -339,6 +339,8 @@ FrameInputs TForm1::currentFrameInputs() const {
     in.viewportWidth = static_cast<int>(std::lround(ClientWidth() * dpr));
     in.viewportHeight = static_cast<int>(std::lround(ClientHeight() * dpr));
     in.zoom = core_.zoom();
+    in.frame = core_.viewFrame();
+    in.shiftX = core_.viewShiftX();
     in.overlayRevision = overlayRevision_;
     return in;
 }

@@ -179,6 +179,8 @@ class TForm1 : public QMainWindow {
     void overlayChanged() { ++overlayRevision_; }
     double zoom() const { return core_.zoom(); }
     void setZoom(double zoom) { core_.setZoom(zoom); }
+    ViewFrame viewFrame() const { return core_.viewFrame(); }
+    void setViewFrame(ViewFrame frame) { core_.setViewFrame(frame); }
 
   signals:
     void framePresented();

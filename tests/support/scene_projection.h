@@ -37,9 +37,9 @@ inline Vec3 Unit(const Vec3& v) {
 }
 
 // Where a world point lands in client pixels, for a viewport over the whole
-// client area: clip = S(0.8, 0.8a, 0.8) F T(0,0,-8) LookAt S(0.5) p.
+// client area: clip = S(0.8, 0.8a, 0.8) F T(0,0,-8) LookAt S(0.5) S(zoom) p.
 inline QPointF Project(const Vec3& p, double azimuth, double elevation, double aspect,
-                       QSizeF client) {
+                       QSizeF client, double zoom = 1) {
     const double pi = std::acos(-1.0);
     const Vec3 eye{0.5 * std::cos(pi * azimuth), 0.5 * std::sin(pi * azimuth),
                    0.5 * std::sin(pi * elevation)};
@@ -59,6 +59,7 @@ inline QPointF Project(const Vec3& p, double azimuth, double elevation, double a
     m = Mul(m, Shift(0, 0, -8));
     m = Mul(m, look);
     m = Mul(m, Diag(0.5, 0.5, 0.5));
+    m = Mul(m, Diag(zoom, zoom, zoom));
     std::array<double, 4> c{};
     for (int i = 0; i < 4; ++i)
         c[i] = m[i][0] * p[0] + m[i][1] * p[1] + m[i][2] * p[2] + m[i][3];

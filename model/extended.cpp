@@ -1,0 +1,340 @@
+#include "model/extended.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace cm {
+
+namespace {
+
+__extension__ typedef unsigned __int128 U128;
+
+constexpr int kMaxExponent = 16383;      // of the leading bit of the largest finite value
+constexpr int kMinNormalExponent = -16382;
+
+int BitLength(U128 v) {
+    const auto high = static_cast<std::uint64_t>(v >> 64);
+    if (high != 0) return 128 - __builtin_clzll(high);
+    const auto low = static_cast<std::uint64_t>(v);
+    return low == 0 ? 0 : 64 - __builtin_clzll(low);
+}
+
+// A magnitude sig * 2^exp2 (plus something below sig's last bit when sticky)
+// rounded to `precision` bits, to nearest with ties to even, with gradual
+// underflow below 2^minNormal. With sticky set, sig has at least
+// precision + 2 bits, so that the remainder's half is among them.
+struct Rounded {
+    U128 significand = 0; // below 2^precision
+    int exponent = 0;     // of the significand's last bit
+    bool overflow = false;
+};
+
+Rounded Round(U128 sig, int exp2, bool sticky, int precision, int minNormal, int maxExponent) {
+    Rounded r;
+    if (sig == 0) return r;
+    const int n = BitLength(sig);
+    const int leading = exp2 + n - 1;
+    int last = leading - (precision - 1);
+    const int minLast = minNormal - (precision - 1);
+    if (last < minLast) last = minLast;
+    const int shift = last - exp2;
+    U128 kept;
+    if (shift <= 0) {
+        kept = sig << -shift; // exact; sticky only with enough bits, so shift > 1 then
+    } else if (shift > 128) {
+        kept = 0; // below half of the smallest step
+    } else {
+        const U128 dropped = shift == 128 ? sig : sig & ((U128(1) << shift) - 1);
+        kept = shift == 128 ? 0 : sig >> shift;
+        const U128 half = U128(1) << (shift - 1);
+        if (dropped > half || (dropped == half && (sticky || (kept & 1) != 0))) ++kept;
+    }
+    if (kept == 0) return r;
+    if (BitLength(kept) > precision) { // carried up to the next power of two
+        kept >>= 1;
+        ++last;
+    }
+    if (last + BitLength(kept) - 1 > maxExponent) {
+        r.overflow = true;
+        return r;
+    }
+    r.significand = kept;
+    r.exponent = last;
+    return r;
+}
+
+} // namespace
+
+struct SoftExtendedMath {
+    static SoftExtended Make(bool negative, U128 sig, int exp2, bool sticky) {
+        const Rounded r = Round(sig, exp2, sticky, 64, kMinNormalExponent, kMaxExponent);
+        SoftExtended x;
+        x.negative_ = negative;
+        if (r.overflow) {
+            x.kind_ = SoftExtended::Kind::Inf;
+            return x;
+        }
+        if (r.significand == 0) return x;
+        auto s = static_cast<std::uint64_t>(r.significand);
+        const int lead = 63 - __builtin_clzll(s);
+        x.significand_ = s << (63 - lead);
+        x.exponent_ = r.exponent + lead;
+        return x;
+    }
+
+    static SoftExtended Special(SoftExtended::Kind kind, bool negative) {
+        SoftExtended x;
+        x.kind_ = kind;
+        x.negative_ = negative;
+        return x;
+    }
+
+    // |a| against |b| for finite values.
+    static int CompareMagnitude(const SoftExtended& a, const SoftExtended& b) {
+        if (a.significand_ == 0 || b.significand_ == 0)
+            return (a.significand_ != 0) - (b.significand_ != 0);
+        if (a.exponent_ != b.exponent_) return a.exponent_ < b.exponent_ ? -1 : 1;
+        if (a.significand_ != b.significand_) return a.significand_ < b.significand_ ? -1 : 1;
+        return 0;
+    }
+
+    static SoftExtended Add(const SoftExtended& a, SoftExtended b) {
+        using K = SoftExtended::Kind;
+        if (a.kind_ == K::NaN || b.kind_ == K::NaN) return SoftExtended::NaN();
+        if (a.kind_ == K::Inf || b.kind_ == K::Inf) {
+            if (a.kind_ == K::Inf && b.kind_ == K::Inf && a.negative_ != b.negative_)
+                return SoftExtended::NaN();
+            return a.kind_ == K::Inf ? a : b;
+        }
+        if (a.isZero() && b.isZero()) {
+            SoftExtended z;
+            z.negative_ = a.negative_ && b.negative_;
+            return z;
+        }
+        if (a.isZero()) return b;
+        if (b.isZero()) return a;
+        const bool aLarger = CompareMagnitude(a, b) >= 0;
+        const SoftExtended& big = aLarger ? a : b;
+        const SoftExtended& small = aLarger ? b : a;
+        // The larger at bits 125..62 leaves room for the carry of a sum.
+        const U128 x = U128(big.significand_) << 62;
+        U128 y = U128(small.significand_) << 62;
+        const int distance = big.exponent_ - small.exponent_;
+        bool sticky = false;
+        if (distance >= 126) {
+            y = 0;
+            sticky = true;
+        } else if (distance > 0) {
+            sticky = (y & ((U128(1) << distance) - 1)) != 0;
+            y >>= distance;
+        }
+        const int exp2 = big.exponent_ - 63 - 62;
+        if (big.negative_ == small.negative_) return Make(big.negative_, x + y, exp2, sticky);
+        if (x == y && !sticky) return SoftExtended(); // exact cancellation: +0
+        // x - (y + f) with 0 < f < 1 is (x - y - 1) + (1 - f).
+        return Make(big.negative_, x - y - (sticky ? 1 : 0), exp2, sticky);
+    }
+
+    static SoftExtended Multiply(const SoftExtended& a, const SoftExtended& b) {
+        using K = SoftExtended::Kind;
+        const bool negative = a.negative_ != b.negative_;
+        if (a.kind_ == K::NaN || b.kind_ == K::NaN) return SoftExtended::NaN();
+        if (a.kind_ == K::Inf || b.kind_ == K::Inf) {
+            if (a.isZero() || b.isZero()) return SoftExtended::NaN();
+            return Special(K::Inf, negative);
+        }
+        if (a.isZero() || b.isZero()) {
+            SoftExtended z;
+            z.negative_ = negative;
+            return z;
+        }
+        const U128 product = U128(a.significand_) * b.significand_;
+        return Make(negative, product, a.exponent_ - 63 + b.exponent_ - 63, false);
+    }
+
+    static SoftExtended Divide(const SoftExtended& a, const SoftExtended& b) {
+        using K = SoftExtended::Kind;
+        const bool negative = a.negative_ != b.negative_;
+        if (a.kind_ == K::NaN || b.kind_ == K::NaN) return SoftExtended::NaN();
+        if (a.kind_ == K::Inf) {
+            if (b.kind_ == K::Inf) return SoftExtended::NaN();
+            return Special(K::Inf, negative);
+        }
+        if (b.kind_ == K::Inf || a.isZero()) {
+            if (b.isZero()) return SoftExtended::NaN(); // 0/0
+            SoftExtended z;
+            z.negative_ = negative;
+            return z;
+        }
+        if (b.isZero()) return Special(K::Inf, negative);
+        // Two steps of long division give a quotient of 125 or 126 bits.
+        const U128 numerator = U128(a.significand_) << 62;
+        const U128 q1 = numerator / b.significand_;
+        const U128 r1 = numerator % b.significand_;
+        const U128 q2 = (r1 << 64) / b.significand_;
+        const U128 r2 = (r1 << 64) % b.significand_;
+        const U128 q = (q1 << 64) | q2;
+        return Make(negative, q, a.exponent_ - b.exponent_ - 62 - 64, r2 != 0);
+    }
+};
+
+SoftExtended::SoftExtended(double value) {
+    if (std::isnan(value)) {
+        *this = NaN();
+        return;
+    }
+    negative_ = std::signbit(value);
+    if (std::isinf(value)) {
+        kind_ = Kind::Inf;
+        return;
+    }
+    if (value == 0) return;
+    int e = 0;
+    const double f = std::frexp(std::fabs(value), &e); // exact
+    const auto m = static_cast<std::uint64_t>(std::ldexp(f, 53));
+    *this = SoftExtendedMath::Make(negative_, m, e - 53, false);
+}
+
+SoftExtended::SoftExtended(long long value) {
+    const bool negative = value < 0;
+    const std::uint64_t magnitude =
+        negative ? std::uint64_t(0) - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    *this = SoftExtendedMath::Make(negative, magnitude, 0, false);
+}
+
+SoftExtended::SoftExtended(unsigned long long value) {
+    *this = SoftExtendedMath::Make(false, value, 0, false);
+}
+
+SoftExtended::SoftExtended(long double value) {
+    if (std::isnan(value)) {
+        *this = NaN();
+        return;
+    }
+    negative_ = std::signbit(value);
+    if (std::isinf(value)) {
+        kind_ = Kind::Inf;
+        return;
+    }
+    if (value == 0) return;
+    // The whole significand as an integer: frexp and scaling by a power of two
+    // are exact in any binary format.
+    int e = 0;
+    long double f = std::frexp(std::fabs(value), &e);
+    constexpr int kBits = LDBL_MANT_DIG;
+    static_assert(kBits >= 64 && kBits <= 128, "long double holds every Extended value");
+    const long double top = std::ldexp(f, 64);          // below 2^64, exact
+    const auto high = static_cast<std::uint64_t>(top);  // first 64 bits
+    const long double rest = std::ldexp(top - static_cast<long double>(high), 64); // exact
+    const auto low = static_cast<std::uint64_t>(rest);
+    const U128 sig = (U128(high) << 64) | low;
+    *this = SoftExtendedMath::Make(negative_, sig, e - 128, false);
+}
+
+SoftExtended SoftExtended::FromParts(std::uint64_t significand, int exponent) {
+    return SoftExtendedMath::Make(false, significand, exponent, false);
+}
+
+SoftExtended SoftExtended::Infinity() {
+    return SoftExtendedMath::Special(Kind::Inf, false);
+}
+
+SoftExtended SoftExtended::NaN() {
+    return SoftExtendedMath::Special(Kind::NaN, false);
+}
+
+namespace {
+
+template <class T> T Narrow(bool negative, bool nan, bool inf, std::uint64_t significand, int exponent) {
+    constexpr int precision = std::numeric_limits<T>::digits;
+    constexpr int minNormal = std::numeric_limits<T>::min_exponent - 1;
+    constexpr int maxExponent = std::numeric_limits<T>::max_exponent - 1;
+    if (nan) return std::numeric_limits<T>::quiet_NaN();
+    T magnitude;
+    if (inf) {
+        magnitude = std::numeric_limits<T>::infinity();
+    } else {
+        const Rounded r = Round(significand, exponent, false, precision, minNormal, maxExponent);
+        if (r.overflow)
+            magnitude = std::numeric_limits<T>::infinity();
+        else
+            magnitude = std::ldexp(static_cast<T>(static_cast<std::uint64_t>(r.significand)), r.exponent);
+    }
+    return negative ? -magnitude : magnitude;
+}
+
+} // namespace
+
+float SoftExtended::ToFloat() const {
+    return Narrow<float>(negative_, isNaN(), isInf(), significand_, exponent_ - 63);
+}
+
+double SoftExtended::ToDouble() const {
+    return Narrow<double>(negative_, isNaN(), isInf(), significand_, exponent_ - 63);
+}
+
+long double SoftExtended::ToLongDouble() const {
+    if (isNaN()) return std::numeric_limits<long double>::quiet_NaN();
+    long double magnitude = isInf() ? std::numeric_limits<long double>::infinity()
+                                    : std::ldexp(static_cast<long double>(significand_), exponent_ - 63);
+    return negative_ ? -magnitude : magnitude;
+}
+
+SoftExtended operator+(const SoftExtended& a, const SoftExtended& b) {
+    return SoftExtendedMath::Add(a, b);
+}
+SoftExtended operator-(const SoftExtended& a, const SoftExtended& b) {
+    return SoftExtendedMath::Add(a, -b);
+}
+SoftExtended operator*(const SoftExtended& a, const SoftExtended& b) {
+    return SoftExtendedMath::Multiply(a, b);
+}
+SoftExtended operator/(const SoftExtended& a, const SoftExtended& b) {
+    return SoftExtendedMath::Divide(a, b);
+}
+
+bool operator==(const SoftExtended& a, const SoftExtended& b) {
+    if (a.isNaN() || b.isNaN()) return false;
+    if (a.isZero() && b.isZero()) return true;
+    return a.negative_ == b.negative_ && a.kind_ == b.kind_ &&
+           (a.isInf() || SoftExtendedMath::CompareMagnitude(a, b) == 0);
+}
+
+bool operator<(const SoftExtended& a, const SoftExtended& b) {
+    if (a.isNaN() || b.isNaN()) return false;
+    if (a.isZero() && b.isZero()) return false;
+    if (a.negative_ != b.negative_) return a.negative_;
+    // Same sign: order the magnitudes, infinity above every finite one.
+    int order;
+    if (a.isInf() || b.isInf())
+        order = a.isInf() == b.isInf() ? 0 : (a.isInf() ? 1 : -1);
+    else
+        order = SoftExtendedMath::CompareMagnitude(a, b);
+    return a.negative_ ? order > 0 : order < 0;
+}
+
+#if defined(CM_EXTENDED_IS_LONG_DOUBLE)
+NativeExtended NativeExtended::FromParts(std::uint64_t significand, int exponent) {
+    // The 64 bits convert exactly; ldexp rounds once only where the result
+    // lands below the normal range.
+    return NativeExtended(std::ldexp(static_cast<long double>(significand), exponent));
+}
+
+ExtendedParts NativeExtended::parts() const {
+    int e = 0;
+    const long double f = std::frexp(std::fabs(v_), &e);
+    return {static_cast<std::uint64_t>(std::ldexp(f, 64)), e - 64};
+}
+#endif
+
+#if !defined(CM_EXTENDED_IS_LONG_DOUBLE)
+Extended Sin(const Extended& x) {
+    return Extended(std::sin(x.ToLongDouble()));
+}
+
+Extended Cos(const Extended& x) {
+    return Extended(std::cos(x.ToLongDouble()));
+}
+#endif
+
+} // namespace cm

@@ -1,0 +1,303 @@
+// Prints what the model computes for a fixed set of inputs, one line per
+// result, so that two builds of it (native and WebAssembly) can be compared
+// line by line: the number reader on its tie cases and on random texts, the
+// label format, the clock over a long run, random variants over many ticks.
+// Every input comes from a seeded generator of our own, the same on any build.
+//
+// Usage: differential [section...]   sections: reader labels clock variants
+//        extended text; none means all. "variants-ticks" prints one line per
+//        tick instead of one per variant.
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "model/label_format.h"
+#include "model/number_parser.h"
+#include "model/parameters.h"
+#include "model/simulation.h"
+
+#if __has_include("model/extended.h")
+#include "model/compat.h"
+#include "model/extended.h"
+#define CM_HAVE_EXTENDED 1
+#endif
+
+namespace {
+
+// A generator whose sequence does not depend on the standard library.
+struct Random {
+    std::uint64_t state;
+    explicit Random(std::uint64_t seed) : state(seed) {}
+    std::uint64_t next() { // splitmix64
+        std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+    int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
+    char digit() { return static_cast<char>('0' + below(10)); }
+};
+
+struct Hash {
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    void add(const std::string& s) {
+        for (const char c : s) {
+            h ^= static_cast<unsigned char>(c);
+            h *= 0x100000001b3ULL;
+        }
+        h ^= 0xff;
+        h *= 0x100000001b3ULL;
+    }
+};
+
+// Every bit of a long double, the same way on any build: sign, the
+// significand as 128 bits from its top, the binary exponent.
+std::string Bits(long double v) {
+    if (std::isnan(v)) return "nan";
+    if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
+    if (v == 0) return std::signbit(v) ? "-0" : "0";
+    int e = 0;
+    const long double f = std::frexp(std::fabs(v), &e);
+    const long double top = std::ldexp(f, 64);
+    const auto high = static_cast<std::uint64_t>(top);
+    const auto low = static_cast<std::uint64_t>(std::ldexp(top - static_cast<long double>(high), 64));
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "%s%016llx%016llxp%d", v < 0 ? "-" : "", static_cast<unsigned long long>(high),
+                  static_cast<unsigned long long>(low), e);
+    return buf;
+}
+
+std::string Bits(double v) {
+    std::uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(b));
+    return buf;
+}
+
+std::string Bits(float v) {
+    std::uint32_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%08x", b);
+    return buf;
+}
+
+void Line(const std::string& s) {
+    std::fputs(s.c_str(), stdout);
+    std::fputc('\n', stdout);
+}
+
+std::string Read(const std::string& text, const char* separator) {
+    const std::optional<long double> v = cm::TryParseNumber(text, separator);
+    return v ? Bits(*v) : std::string("refused");
+}
+
+// Ties of the label's two roundings, 15 integer digits each: "...,dd45" has
+// 19 digits and its 18-digit step is a tie (the reader's bits decide whether
+// the label's third decimal is 4 or 5); "...,dd5" has 18 and is a tie of the
+// two-decimal step.
+std::string TieText(Random& r, bool eighteenDigitTie) {
+    std::string s;
+    if (r.below(2) != 0) s += '-';
+    s += static_cast<char>('1' + r.below(9));
+    for (int i = 1; i < 15; ++i)
+        s += r.digit();
+    s += ',';
+    s += r.digit();
+    s += r.digit();
+    s += eighteenDigitTie ? "45" : "5";
+    return s;
+}
+
+std::string RandomText(Random& r) {
+    std::string s;
+    const int sign = r.below(3);
+    if (sign == 1) s += '-';
+    if (sign == 2) s += '+';
+    const int digits = 1 + r.below(30);
+    const int point = r.below(digits + 1);
+    for (int i = 0; i < digits; ++i) {
+        if (i == point) s += ',';
+        s += r.digit();
+    }
+    const int kind = r.below(4);
+    if (kind == 1) s += "E" + std::to_string(r.below(81) - 40);
+    if (kind == 2) s += "e" + std::to_string(r.below(9900) - 4950);
+    return s;
+}
+
+void Reader() {
+    Random r(21);
+    for (int i = 0; i < 1800; ++i) {
+        const std::string text = TieText(r, i < 900);
+        const std::optional<long double> v = cm::TryParseNumber(text, ",");
+        Line("tie " + text + " " + (v ? Bits(*v) + " " + cm::FormatLabelNumber(*v, ",") : "refused"));
+    }
+    for (int i = 0; i < 30000; ++i) {
+        const std::string text = RandomText(r);
+        Line("read " + text + " " + Read(text, ","));
+    }
+}
+
+void Labels() {
+    Random r(22);
+    for (int i = 0; i < 30000; ++i) {
+        // Values of every magnitude a label meets, at the reader's precision.
+        // One draw per statement: the order of operands is the compiler's.
+        const int whole = r.below(2000000) - 1000000;
+        const std::uint64_t part = r.next() % 1000000000000ULL;
+        const int exponent = r.below(44) - 24;
+        const std::string text = std::to_string(whole) + "," + std::to_string(part) + "E" +
+                                 std::to_string(exponent);
+        const std::optional<long double> v = cm::TryParseNumber(text, ",");
+        if (v) Line("label " + text + " " + cm::FormatLabelNumber(*v, ","));
+        const std::uint64_t significand = r.next() >> 11;
+        const double d = std::ldexp(static_cast<double>(significand), r.below(80) - 80);
+        Line("label-double " + Bits(d) + " " + cm::FormatLabelNumber(d, "."));
+    }
+}
+
+void Clock() {
+    float t = 0;
+    Hash h;
+    for (long i = 1; i <= 1440000; ++i) {
+        t = cm::AdvanceClock(t, 36000.0L, 0.025);
+        const std::string label = cm::FormatLabelNumber(t, ",");
+        h.add(label);
+        if (i % 10000 == 0) Line("clock " + std::to_string(i) + " " + Bits(t) + " " + label);
+    }
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h.h));
+    Line(std::string("clock labels ") + buf);
+    for (int i = 0; i < 2000; ++i) {
+        const float back = cm::RetreatClock(t, 0.025);
+        if (i % 100 == 0) Line("retreat " + Bits(t) + " " + Bits(back));
+        t = back;
+    }
+}
+
+// A variant as a user types it: each field a short decimal text.
+std::string FieldText(Random& r, int kind) {
+    // One draw per statement: the order of operands is the compiler's.
+    const int a = r.below(4), b = r.below(20), c = r.below(1000);
+    switch (kind) {
+    case 0: // a small signed number with up to three decimals
+        return (a == 0 ? "-" : "") + std::to_string(b % 10) + "," + std::to_string(c);
+    case 1: // a positive number, not zero
+        return std::to_string(1 + b) + "," + std::to_string(c % 100);
+    default: // a time step
+        return "0,0" + std::to_string(1 + c % 9) + std::to_string(a);
+    }
+}
+
+void Variants(bool everyTick) {
+    Random r(23);
+    for (int variant = 0; variant < 1000; ++variant) {
+        std::string fields[cm::kFieldCount];
+        for (int i = 0; i < cm::kFieldCount; ++i) {
+            const auto f = static_cast<cm::Field>(i);
+            const int kind = f == cm::Field::dt ? 2
+                             : (f == cm::Field::b1 || f == cm::Field::a2) ? 1
+                                                                          : 0;
+            fields[i] = FieldText(r, kind);
+        }
+        cm::Coefficients c;
+        const cm::PointParameters p = cm::ReadParameterSet(
+            [&](cm::Field f) { return fields[static_cast<int>(f)]; }, ",", c);
+        Hash h;
+        float t = 0;
+        std::string last;
+        for (int tick = 0; tick < 8000; ++tick) {
+            t = cm::AdvanceClock(t, 1000.0L, c.dt); // never reached: 8000 ticks of at most 0.1 s
+            const cm::Laws laws = cm::EvaluateLaws(t, c);
+            const cm::TrackedPoint point = cm::UpdateTrackedPoint(laws, p);
+            last = cm::FormatLabelNumber(t, ",") + " x=" + cm::FormatLabelNumber(point.x, ",") +
+                   " y=" + cm::FormatLabelNumber(point.y, ",") + " z=" +
+                   cm::FormatLabelNumber(point.z, ",");
+            if (everyTick) Line(std::to_string(variant) + " " + std::to_string(tick) + " " + last);
+            h.add(last);
+        }
+        if (!everyTick) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h.h));
+            std::string line = "variant " + std::to_string(variant);
+            for (const std::string& field : fields)
+                line += " " + field;
+            Line(line + " " + buf + " " + last);
+        }
+    }
+}
+
+#if defined(CM_HAVE_EXTENDED)
+// The arithmetic itself, on operands over the whole range.
+void ExtendedArithmetic() {
+    Random r(24);
+    const auto operand = [&] {
+        std::uint64_t m = r.next() | (std::uint64_t{1} << 63);
+        if (r.below(4) == 0) m &= ~((std::uint64_t{1} << r.below(64)) - 1);
+        const int e = r.below(3) == 0 ? r.below(32900) - 16510 : r.below(200) - 100;
+        const cm::Extended x = cm::Extended::FromParts(m, e);
+        return r.below(2) != 0 ? -x : x;
+    };
+    for (int i = 0; i < 100000; ++i) {
+        const cm::Extended a = operand();
+        const cm::Extended b = i % 7 == 0 ? a * cm::Extended::FromParts(r.next() | 1, -63) : operand();
+        Line("ops " + Bits(a.ToLongDouble()) + " " + Bits(b.ToLongDouble()) + " " +
+             Bits((a + b).ToLongDouble()) + " " + Bits((a - b).ToLongDouble()) + " " +
+             Bits((a * b).ToLongDouble()) + " " + Bits((a / b).ToLongDouble()) + " " +
+             Bits(a.ToDouble()) + " " + Bits(a.ToFloat()) + " " + (a < b ? "<" : a == b ? "=" : ">"));
+    }
+}
+
+// Shortest texts and their readings back.
+void Text() {
+    Random r(25);
+    for (int i = 0; i < 10000; ++i) {
+        char buf[128];
+        const std::uint64_t bits = r.next();
+        double d = 0;
+        std::memcpy(&d, &bits, sizeof d);
+        auto w = cm::ToChars(buf, buf + sizeof buf, d);
+        std::string line = "text " + std::string(buf, w.ptr);
+        float f = 0;
+        const auto fb = static_cast<std::uint32_t>(bits >> 32);
+        std::memcpy(&f, &fb, sizeof f);
+        w = cm::ToChars(buf, buf + sizeof buf, f);
+        line += ' ';
+        line.append(buf, static_cast<std::size_t>(w.ptr - buf));
+        const std::uint64_t m = r.next() | (std::uint64_t{1} << 63);
+        const long double l = cm::Extended::FromParts(m, r.below(32900) - 16510).ToLongDouble();
+        w = cm::ToChars(buf, buf + sizeof buf, l);
+        const std::string lt(buf, w.ptr);
+        long double back = 0;
+        cm::FromChars(lt.data(), lt.data() + lt.size(), back);
+        Line(line + " " + lt + " " + Bits(back));
+    }
+}
+#endif
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const auto wanted = [&](const char* name) {
+        if (argc < 2) return std::strcmp(name, "variants-ticks") != 0;
+        for (int i = 1; i < argc; ++i)
+            if (std::strcmp(argv[i], name) == 0) return true;
+        return false;
+    };
+    if (wanted("reader")) Reader();
+    if (wanted("labels")) Labels();
+    if (wanted("clock")) Clock();
+    if (wanted("variants")) Variants(false);
+    if (wanted("variants-ticks")) Variants(true);
+#if defined(CM_HAVE_EXTENDED)
+    if (wanted("extended")) ExtendedArithmetic();
+    if (wanted("text")) Text();
+#endif
+    return 0;
+}

@@ -1,0 +1,274 @@
+#include "page_program.h"
+
+#include "input/view_presets.h"
+
+#include <cmath>
+
+namespace cm {
+
+namespace {
+
+constexpr std::size_t kHistoryLength = 100;
+
+bool SameCells(const MaskedCells& a, const MaskedCells& b) {
+    for (int i = 0; i < MaskedCells::kCells; ++i)
+        if (a.cell(i) != b.cell(i)) return false;
+    return true;
+}
+
+std::string ToUtf8(std::u32string_view s) {
+    std::string out;
+    for (const char32_t c : s) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+template <class Change> bool MaskedBox::commit(Change&& change) {
+    const MaskedCells before = cells_;
+    change(cells_);
+    if (SameCells(before, cells_)) return false;
+    undo_.push_back(before);
+    if (undo_.size() > kHistoryLength) undo_.erase(undo_.begin());
+    redo_.clear();
+    return true;
+}
+
+void MaskedBox::place(int start, int length) {
+    if (length > 0)
+        cells_.select(start, length);
+    else
+        cells_.setCaret(start);
+}
+
+bool MaskedBox::type(std::u32string_view text, int* refused) {
+    return commit([&](MaskedCells& c) {
+        for (const char32_t ch : text)
+            if (!c.type(ch) && refused) ++*refused;
+    });
+}
+
+bool MaskedBox::paste(std::u32string_view text) {
+    return commit([&](MaskedCells& c) { c.paste(text); });
+}
+
+bool MaskedBox::del() {
+    return commit([](MaskedCells& c) { c.del(); });
+}
+
+bool MaskedBox::backspace() {
+    return commit([](MaskedCells& c) { c.backspace(); });
+}
+
+// The two cells make one word: the word deletes blank from the caret to the
+// start or to the end, or the selection when there is one.
+bool MaskedBox::blankToStart() {
+    return commit([](MaskedCells& c) {
+        if (c.selectionLength() == 0) c.select(0, c.caret());
+        if (c.selectionLength() > 0) c.del();
+    });
+}
+
+bool MaskedBox::blankToEnd() {
+    return commit([](MaskedCells& c) {
+        if (c.selectionLength() == 0) c.select(c.caret(), MaskedCells::kCells - c.caret());
+        if (c.selectionLength() > 0) c.del();
+    });
+}
+
+bool MaskedBox::blankAll() {
+    return commit([](MaskedCells& c) {
+        c.select(0, MaskedCells::kCells);
+        c.del();
+    });
+}
+
+bool MaskedBox::replace(int from, int length, std::u32string_view text) {
+    return commit([&](MaskedCells& c) {
+        c.select(from, length);
+        if (!text.empty())
+            c.paste(text);
+        else if (length > 0)
+            c.del();
+    });
+}
+
+bool MaskedBox::undo() {
+    if (undo_.empty()) return false;
+    redo_.push_back(cells_);
+    cells_ = undo_.back();
+    undo_.pop_back();
+    return true;
+}
+
+bool MaskedBox::redo() {
+    if (redo_.empty()) return false;
+    undo_.push_back(cells_);
+    cells_ = redo_.back();
+    redo_.pop_back();
+    return true;
+}
+
+PageProgram::PageProgram(std::string separator) : core_(std::move(separator)) {
+    for (const FieldInfo& f : kFieldTable)
+        if (f.twoCell) {
+            boxes_[static_cast<size_t>(f.id)].emplace();
+            boxChanged(f.id);
+        }
+    core_.reports().setFace(this);
+    core_.start();
+}
+
+MaskedBox* PageProgram::box(FieldId id) {
+    auto& b = boxes_[static_cast<size_t>(id)];
+    return b ? &*b : nullptr;
+}
+
+void PageProgram::boxChanged(FieldId id) {
+    if (const auto& b = boxes_[static_cast<size_t>(id)])
+        core_.setFieldText(id, ToUtf8(MaskedFieldText(b->cells())));
+}
+
+std::string PageProgram::shownText(FieldId id) const {
+    const auto& b = boxes_[static_cast<size_t>(id)];
+    return b ? ToUtf8(b->cells().display()) : core_.fieldText(id);
+}
+
+void PageProgram::setPlainText(FieldId id, std::string text) {
+    if (!boxes_[static_cast<size_t>(id)]) core_.setFieldText(id, std::move(text));
+}
+
+void PageProgram::timerSlot() {
+    // Both timers of the window fire in one slot, the clock's first; the
+    // redraw draws only while the clock is off or its tick could not read
+    // the run length.
+    if (core_.running()) core_.reports().dispatch([this] { tick(); });
+    if (!core_.running() || !core_.clockDraws()) core_.reports().dispatch([this] { paint(); });
+}
+
+void PageProgram::tick() {
+    core_.advanceClock();
+    timeLabel_ = core_.timeLabel();
+    paint();
+}
+
+void PageProgram::paint() {
+    core_.readFrame();
+    pointLabels_ = core_.pointLabels();
+    if (!gl_ || clientWidth_ <= 0 || clientHeight_ <= 0) return;
+    const FrameInputs in = frameInputs();
+    // A picture identical to the one on screen is not drawn again.
+    if (!pictureStale_ && in == lastPresented_) return;
+    DrawFrame(*gl_, in);
+    lastPresented_ = in;
+    pictureStale_ = false;
+    ++framesPresented_;
+}
+
+void PageProgram::presentAgain() {
+    if (!gl_ || framesPresented_ == 0) return;
+    DrawFrame(*gl_, lastPresented_);
+    pictureStale_ = false;
+}
+
+FrameInputs PageProgram::frameInputs() const {
+    FrameInputs in;
+    const TrackedPoint& p = core_.state().point;
+    in.point = ScenePoint{p.x, p.y, p.z};
+    in.camera = core_.state().camera;
+    in.aspect = aspect_;
+    // The canvas is the strip between the panels; shifting the viewport left
+    // by the strip's offset makes its picture that of the whole client area.
+    in.viewportX = -static_cast<int>(std::lround(leftPanel_ * pixelRatio_));
+    in.viewportY = 0;
+    in.viewportWidth = static_cast<int>(std::lround(clientWidth_ * pixelRatio_));
+    in.viewportHeight = static_cast<int>(std::lround(clientHeight_ * pixelRatio_));
+    in.zoom = core_.zoom();
+    return in;
+}
+
+void PageProgram::resize(int clientWidth, int clientHeight, int leftPanelWidth, double pixelRatio) {
+    clientWidth_ = clientWidth;
+    clientHeight_ = clientHeight;
+    leftPanel_ = leftPanelWidth;
+    pixelRatio_ = pixelRatio;
+    if (clientHeight > 0)
+        aspect_ = static_cast<float>(static_cast<long double>(clientWidth) /
+                                     static_cast<long double>(clientHeight));
+    pictureStale_ = true;
+    // A resized canvas is blank: while the frame cannot be built, the last
+    // picture is put back rather than the fields read again.
+    core_.reports().dispatch([this] {
+        if (core_.frameKnownToFail()) {
+            presentAgain();
+            return;
+        }
+        try {
+            paint();
+        } catch (...) {
+            if (core_.frameKnownToFail()) presentAgain();
+            throw;
+        }
+    });
+}
+
+void PageProgram::wheel(int angleDelta) {
+    core_.setZoom(ZoomAfterWheel(core_.zoom(), angleDelta));
+}
+
+void PageProgram::present(const Failure& failure) {
+    std::optional<FieldId> field;
+    if (failure.field >= 0 && failure.field < kFieldIdCount)
+        field = static_cast<FieldId>(failure.field);
+    outbox_ = Report{failure.message, field};
+    // Open from now until the page says it closed; the core keeps what comes
+    // in meanwhile.
+    open_ = true;
+}
+
+void PageProgram::markField(FieldKey field, const std::string& message) {
+    if (field < 0 || field >= kFieldIdCount) return;
+    std::string& m = marks_[static_cast<size_t>(field)];
+    if (m == message) return;
+    m = message;
+    ++marksRevision_;
+}
+
+void PageProgram::unmarkField(FieldKey field) {
+    markField(field, std::string());
+}
+
+std::optional<PageProgram::Report> PageProgram::takeReport() {
+    std::optional<Report> r = std::move(outbox_);
+    outbox_.reset();
+    return r;
+}
+
+void PageProgram::reportClosed() {
+    open_ = false;
+    core_.reports().showWaiting();
+}
+
+void PageProgram::setTyping(bool typing) {
+    const bool was = typing_;
+    typing_ = typing;
+    if (was && !typing) core_.reports().showWaiting();
+}
+
+} // namespace cm
