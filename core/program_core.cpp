@@ -76,6 +76,7 @@ void ProgramCore::readFrame() {
     frameFailed_ = true;
     changedSinceFailure_ = false;
     PointParameters params;
+    RelativeMotion motion;
     {
         FailureReports::StepScope step(reports_, Step::Parameters);
         params = ReadParameterSet(
@@ -85,11 +86,45 @@ void ProgramCore::readFrame() {
                 return fieldText(id);
             },
             separator_, state_.coefficients);
+        // Read after the fields, as the panel that holds it comes after them;
+        // while the point is fixed the law is not read and counts as read.
+        step.setField(kRelativeLawField);
+        if (movingPoint_) motion = RelativeMotion{path_, readRelativeLaw()};
     }
     frameFailed_ = false;
     state_.laws = EvaluateLaws(state_.t, state_.coefficients);
-    state_.point = UpdateTrackedPoint(state_.laws, params);
+    state_.point = motion.on() ? MarkerPosition(state_.t, state_.coefficients, params, motion)
+                               : UpdateTrackedPoint(state_.laws, params);
     pointParameters_ = params;
+    motion_ = std::move(motion);
+}
+
+std::shared_ptr<const Formula> ProgramCore::readRelativeLaw() {
+    if (!law_ || lawReadFrom_ != lawText_ || lawSeparator_ != separator_) {
+        law_.reset();
+        law_ = std::make_shared<const Formula>(Formula::Parse(lawText_, separator_));
+        lawReadFrom_ = lawText_;
+        lawSeparator_ = separator_;
+    }
+    return law_;
+}
+
+void ProgramCore::setMovingPoint(bool on) {
+    if (on == movingPoint_) return;
+    movingPoint_ = on;
+    changedSinceFailure_ = true;
+}
+
+void ProgramCore::setRelativePath(RelativePath path) {
+    if (path == path_) return;
+    path_ = path;
+    changedSinceFailure_ = true;
+}
+
+void ProgramCore::setRelativeLawText(std::string text) {
+    if (text == lawText_) return;
+    lawText_ = std::move(text);
+    changedSinceFailure_ = true;
 }
 
 std::string ProgramCore::timeLabel() const {

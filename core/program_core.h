@@ -18,15 +18,21 @@
 #include "input/orbit_control.h"
 #include "model/camera_state.h"
 #include "model/fields.h"
+#include "model/moving_point.h"
 #include "model/parameters.h"
 #include "model/simulation.h"
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace cm {
+
+// The relative law's field, for the reports: a key of the core's own, above
+// the fields of the table and any box a face numbers after them.
+inline constexpr FieldKey kRelativeLawField = 1 << 16;
 
 // The model's variables: they live as long as the program and start at zero.
 struct ProgramState {
@@ -92,6 +98,21 @@ class ProgramCore {
     void readFrame();
     bool frameKnownToFail() const { return frameFailed_ && !changedSinceFailure_; }
 
+    // --- The moving point. Off (as the program starts), the point stays
+    // fixed on the disk. On, it moves along the disk by the relative law,
+    // read by the frame after the thirteen fields as a formula in t with the
+    // fields' decimal separator; a law that does not read throws a
+    // FormulaError charged to kRelativeLawField, and the frame fails as for
+    // a field.
+    void setMovingPoint(bool on);
+    bool movingPoint() const { return movingPoint_; }
+    void setRelativePath(RelativePath path);
+    RelativePath relativePath() const { return path_; }
+    void setRelativeLawText(std::string text);
+    const std::string& relativeLawText() const { return lawText_; }
+    // What the last complete frame moved the point by: no law while off.
+    const RelativeMotion& relativeMotion() const { return motion_; }
+
     // --- What the labels show.
     std::string timeLabel() const;
     // x=, y=, z= of the last frame.
@@ -123,11 +144,21 @@ class ProgramCore {
   private:
     // Reads the run length, charged to its step and field.
     long double readRunLength();
+    // The relative law, read again only when its text or the separator changed.
+    std::shared_ptr<const Formula> readRelativeLaw();
 
     std::string separator_;
     std::array<std::string, kFieldIdCount> texts_;
     ProgramState state_;
     PointParameters pointParameters_;
+    bool movingPoint_ = false;
+    RelativePath path_ = RelativePath::Rim;
+    std::string lawText_ = "t";
+    // The law read last and what it was read from, so that an unchanged text
+    // is read once and a run's history keeps referring to the same law.
+    std::shared_ptr<const Formula> law_;
+    std::string lawReadFrom_, lawSeparator_;
+    RelativeMotion motion_;
     OrbitControl orbit_{state_.camera.azimuth, state_.camera.elevation};
     double zoom_ = 1;
     ViewFrame viewFrame_ = ViewFrame::Fixed;

@@ -17,14 +17,15 @@ namespace {
 struct AsTime {};
 struct AsValue {};
 
-// The one list of columns: the writer, the reader and the header all walk it,
-// so they cannot disagree on the order.
 // The input columns are named where the fields are listed.
 constexpr const char* Column(FieldId id) {
     return InfoOf(id).csvColumn.data();
 }
 
-template <class Record, class Visit> void ForEachField(Record& r, Visit&& visit) {
+// The one list of columns: the writer, the reader and the header all walk it,
+// so they cannot disagree on the order.
+
+template <class Record, class Visit> void ForEachField(Record& r, Visit&& visit, bool law) {
     auto& s = r.sample;
     visit("t", s.t, AsTime{});
     const AsValue v;
@@ -85,6 +86,12 @@ template <class Record, class Visit> void ForEachField(Record& r, Visit&& visit)
     visit(Column(FieldId::BetaP), p.betaP, v);
     visit(Column(FieldId::Gamma), p.gamma, v);
     visit(Column(FieldId::GammaP), p.gammaP, v);
+    if (!law) return;
+    auto& l = r.law;
+    visit("law_path", l.path, v);
+    visit("law", l.value, v);
+    visit("dlaw_dt", l.first, v);
+    visit("d2law_dt2", l.second, v);
 }
 
 template <class T> void AppendNumber(std::string& out, T value, char decimal) {
@@ -110,19 +117,22 @@ template <class T> void AppendNumber(std::string& out, T value, char decimal) {
 
 } // namespace
 
-const std::vector<std::string_view>& CsvColumns() {
-    static const std::vector<std::string_view> columns = [] {
+const std::vector<std::string_view>& CsvColumns(CsvFormat format) {
+    static const auto names = [](bool law) {
         std::vector<std::string_view> names;
         CsvRecord record;
-        ForEachField(record, [&](const char* name, auto&, auto) { names.emplace_back(name); });
+        ForEachField(
+            record, [&](const char* name, auto&, auto) { names.emplace_back(name); }, law);
         return names;
-    }();
-    return columns;
+    };
+    static const std::vector<std::string_view> columns = names(false);
+    static const std::vector<std::string_view> withLaw = names(true);
+    return format.law ? withLaw : columns;
 }
 
 std::string CsvHeader(CsvFormat format) {
     std::string header;
-    for (const std::string_view name : CsvColumns()) {
+    for (const std::string_view name : CsvColumns(format)) {
         if (!header.empty()) header += format.field;
         header += name;
     }
@@ -132,14 +142,17 @@ std::string CsvHeader(CsvFormat format) {
 std::string CsvRow(const CsvRecord& row, CsvFormat format) {
     std::string line;
     bool first = true;
-    ForEachField(row, [&](const char*, const auto& value, auto kind) {
-        if (!first) line += format.field;
-        first = false;
-        if constexpr (std::is_same_v<decltype(kind), AsTime>)
-            AppendNumber(line, static_cast<float>(value), format.decimal);
-        else
-            AppendNumber(line, value, format.decimal);
-    });
+    ForEachField(
+        row,
+        [&](const char*, const auto& value, auto kind) {
+            if (!first) line += format.field;
+            first = false;
+            if constexpr (std::is_same_v<decltype(kind), AsTime>)
+                AppendNumber(line, static_cast<float>(value), format.decimal);
+            else
+                AppendNumber(line, value, format.decimal);
+        },
+        format.law);
     return line;
 }
 
@@ -157,12 +170,15 @@ bool WriteCsv(std::size_t count, const std::function<CsvRecord(std::size_t)>& ro
     return true;
 }
 
-std::vector<CsvField> CsvFields(CsvRecord& record) {
+std::vector<CsvField> CsvFields(CsvRecord& record, CsvFormat format) {
     std::vector<CsvField> fields;
-    fields.reserve(CsvColumns().size());
-    ForEachField(record, [&](const char* name, auto& field, auto kind) {
-        fields.push_back({name, &field, std::is_same_v<decltype(kind), AsTime>});
-    });
+    fields.reserve(CsvColumns(format).size());
+    ForEachField(
+        record,
+        [&](const char* name, auto& field, auto kind) {
+            fields.push_back({name, &field, std::is_same_v<decltype(kind), AsTime>});
+        },
+        format.law);
     return fields;
 }
 

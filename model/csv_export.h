@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -25,14 +26,28 @@ namespace cm {
 struct CsvFormat {
     char field = ',';
     char decimal = '.';
+    // The relative law's columns after all the others (see CsvLaw).
+    bool law = false;
 };
 inline constexpr CsvFormat kCsvPoint{',', '.'};
 inline constexpr CsvFormat kCsvComma{';', ','};
+
+// The relative law of a point that moves along the disk, in the columns
+//   law_path (0: the point fixed on the disk, 1: along the rim, 2: along the
+//   radius), law (s or r, m), dlaw_dt, d2law_dt2
+// that a format with `law` set adds; NaN while the point is fixed.
+struct CsvLaw {
+    double path = 0;
+    double value = std::numeric_limits<double>::quiet_NaN();
+    double first = std::numeric_limits<double>::quiet_NaN();
+    double second = std::numeric_limits<double>::quiet_NaN();
+};
 
 struct CsvRecord {
     KinematicsSample sample;
     Coefficients coefficients;
     PointParameters point;
+    CsvLaw law{}; // NaN cells unless set: the fixed point has no law
 };
 
 // The header row's column names, in order:
@@ -46,8 +61,9 @@ struct CsvRecord {
 //   F1 dF1_dt d2F1_dt2 F2 dF2_dt d2F2_dt2;
 //   a1 k1 b1 dt fi0 a2 k2 b2 (the coefficients);
 //   alpha beta beta_p gamma gamma_p (the point and its pivot).
-// Every field of KinematicsSample and of the inputs has its column.
-const std::vector<std::string_view>& CsvColumns();
+// Every field of KinematicsSample and of the inputs has its column; the
+// relative law's four come after them when the format asks for them.
+const std::vector<std::string_view>& CsvColumns(CsvFormat format = kCsvPoint);
 
 // The header row or one data row, without the line end.
 std::string CsvHeader(CsvFormat format = kCsvPoint);
@@ -82,6 +98,7 @@ struct CsvField {
     std::variant<double*, long double*> value;
     bool time = false;
 };
-std::vector<CsvField> CsvFields(CsvRecord& record);
+// With the law's columns when the format has them.
+std::vector<CsvField> CsvFields(CsvRecord& record, CsvFormat format = kCsvPoint);
 
 } // namespace cm

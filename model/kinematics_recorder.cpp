@@ -32,9 +32,11 @@ bool Same(const PointParameters& a, const PointParameters& b) {
 KinematicsRecorder::KinematicsRecorder(std::size_t capacity)
     : capacity_(capacity < 1 ? 1 : capacity) {}
 
-std::uint32_t KinematicsRecorder::inputsSerial(const Coefficients& c, const PointParameters& p) {
-    if (inputs_.empty() || !Same(inputs_.back().c, c) || !Same(inputs_.back().p, p))
-        inputs_.push_back({c, p});
+std::uint32_t KinematicsRecorder::inputsSerial(const Coefficients& c, const PointParameters& p,
+                                               const RelativeMotion& motion) {
+    if (inputs_.empty() || !Same(inputs_.back().c, c) || !Same(inputs_.back().p, p) ||
+        !(inputs_.back().motion == motion))
+        inputs_.push_back({c, p, motion});
     return frontSerial_ + static_cast<std::uint32_t>(inputs_.size() - 1);
 }
 
@@ -49,8 +51,9 @@ void KinematicsRecorder::dropUnusedInputs() {
     }
 }
 
-bool KinematicsRecorder::record(float t, const Coefficients& c, const PointParameters& p) {
-    const KinematicsSample sample = EvaluateKinematics(t, c, p);
+bool KinematicsRecorder::record(float t, const Coefficients& c, const PointParameters& p,
+                                const RelativeMotion& motion) {
+    const KinematicsSample sample = EvaluatePointKinematics(t, c, p, motion);
     static_assert(std::is_trivially_copyable_v<KinematicsSample>);
     if (hasLatest_ && std::memcmp(&latest_, &sample, sizeof sample) == 0) return false;
     const bool newTime = !hasLatest_ || bit_cast<std::uint64_t>(sample.t) !=
@@ -60,7 +63,7 @@ bool KinematicsRecorder::record(float t, const Coefficients& c, const PointParam
     latest_ = sample;
     hasLatest_ = true;
     ++revision_;
-    const Entry e{t, inputsSerial(c, p)};
+    const Entry e{t, inputsSerial(c, p, motion)};
     if (!newTime && size_ > 0) {
         entry(size_ - 1) = e;
     } else {
@@ -107,7 +110,8 @@ void KinematicsRecorder::rewindTo(float t) {
     dropUnusedInputs();
 }
 
-std::size_t KinematicsRecorder::replayTo(float t, const Coefficients& c, const PointParameters& p) {
+std::size_t KinematicsRecorder::replayTo(float t, const Coefficients& c, const PointParameters& p,
+                                         const RelativeMotion& motion) {
     clear();
     if (!(c.dt > 0) || !(t > 0)) return 0;
     // Decided on the ticks the clock really takes: its single-precision sum
@@ -124,7 +128,7 @@ std::size_t KinematicsRecorder::replayTo(float t, const Coefficients& c, const P
     }
     float now = 0;
     for (std::size_t i = 0; i < ticks; ++i) {
-        record(now, c, p);
+        record(now, c, p, motion);
         now = AdvanceClock(now, t, c.dt);
     }
     return ticks;
@@ -142,9 +146,13 @@ const PointParameters& KinematicsRecorder::pointAt(std::size_t index) const {
     return inputsAt(index).p;
 }
 
+const RelativeMotion& KinematicsRecorder::motionAt(std::size_t index) const {
+    return inputsAt(index).motion;
+}
+
 KinematicsSample KinematicsRecorder::historyAt(std::size_t index) const {
     const Inputs& in = inputsAt(index);
-    return EvaluateKinematics(entry(index).t, in.c, in.p);
+    return EvaluatePointKinematics(entry(index).t, in.c, in.p, in.motion);
 }
 
 std::vector<KinematicsSample> KinematicsRecorder::history() const {

@@ -8,6 +8,7 @@
 // for bit what was computed during the run, at a twentieth of the memory.
 
 #include "model/kinematics.h"
+#include "model/moving_point.h"
 #include "model/parameters.h"
 #include "model/trace.h"
 
@@ -33,8 +34,10 @@ class KinematicsRecorder {
     // simulated time adds to the history and the traces; the same time only
     // replaces the latest entry (the fields may have changed while paused).
     // Returns false when nothing changed: the same time and the same sample
-    // as the latest, compared bit for bit, so NaNs compare equal.
-    bool record(float t, const Coefficients& c, const PointParameters& p);
+    // as the latest, compared bit for bit, so NaNs compare equal. With a
+    // relative law the point moves along the disk by it.
+    bool record(float t, const Coefficients& c, const PointParameters& p,
+                const RelativeMotion& motion = {});
     void clear();
     // The clock went back to t (a step back): what was recorded at t and
     // after it goes, from the history and the traces alike, and the traces
@@ -45,7 +48,8 @@ class KinematicsRecorder {
     // these inputs; the frame at t then records t itself. Runs of more than
     // kReplayLimit steps, and steps that do not move the clock forward, start
     // the history at t instead. Returns the number of ticks replayed.
-    std::size_t replayTo(float t, const Coefficients& c, const PointParameters& p);
+    std::size_t replayTo(float t, const Coefficients& c, const PointParameters& p,
+                         const RelativeMotion& motion = {});
 
     bool hasLatest() const { return hasLatest_; }
     const KinematicsSample& latest() const { return latest_; }
@@ -58,6 +62,7 @@ class KinematicsRecorder {
     // The inputs in force at one tick of the history.
     const Coefficients& coefficientsAt(std::size_t index) const;
     const PointParameters& pointAt(std::size_t index) const;
+    const RelativeMotion& motionAt(std::size_t index) const;
     // How many sets of inputs the history holds on to.
     std::size_t inputSets() const { return inputs_.size(); }
     // Counts every change of what the recorder holds, for redraw decisions.
@@ -67,13 +72,15 @@ class KinematicsRecorder {
     struct Inputs {
         Coefficients c;
         PointParameters p;
+        RelativeMotion motion;
     };
     struct Entry {
         float t;
         std::uint32_t inputs; // serial number of an element of inputs_
     };
     // The serial number of the inputs in force, adding them if they are new.
-    std::uint32_t inputsSerial(const Coefficients& c, const PointParameters& p);
+    std::uint32_t inputsSerial(const Coefficients& c, const PointParameters& p,
+                               const RelativeMotion& motion);
     void dropUnusedInputs();
     const Inputs& inputsAt(std::size_t index) const;
     Entry& entry(std::size_t index) { return entries_[index]; }

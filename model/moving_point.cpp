@@ -122,4 +122,42 @@ MovingPointSample EvaluateMovingPoint(float t, const Coefficients& c, const Poin
     return EvaluateMovingPoint(t, c, p, path, law.Evaluate(t));
 }
 
+KinematicsSample AsKinematicsSample(const MovingPointSample& m) {
+    KinematicsSample k;
+    k.t = m.t;
+    k.laws = m.laws;
+    k.dF1 = m.dF1;
+    k.d2F1 = m.d2F1;
+    k.dF2 = m.dF2;
+    k.d2F2 = m.d2F2;
+    k.position = m.position;
+    k.relativePosition = m.relativePosition;
+    k.fromPivot = m.fromPivot;
+    k.transportVelocity = m.transportVelocity;
+    k.transportAcceleration = m.transportAcceleration;
+    k.relativeVelocity = m.relativeVelocity;
+    k.relativeTangentialAcceleration = m.relativeTangentialAcceleration;
+    k.relativeNormalAcceleration = m.relativeNormalAcceleration;
+    k.coriolisAcceleration = m.coriolisAcceleration;
+    k.absoluteVelocity = m.absoluteVelocity;
+    k.absoluteAcceleration = m.absoluteAcceleration;
+    k.absoluteSpeed = m.absoluteSpeed;
+    k.relativeSpeed = m.relativeSpeed;
+    k.transportSpeed = m.transportSpeed;
+    return k;
+}
+
+TrackedPoint MarkerPosition(float t, const Coefficients& c, const PointParameters& p,
+                            const RelativeMotion& motion) {
+    if (!motion.on()) return UpdateTrackedPoint(EvaluateLaws(t, c), p);
+    const Vec3d at = EvaluateMovingPoint(t, c, p, motion.path, *motion.law).position;
+    return {at.x, at.y, at.z};
+}
+
+KinematicsSample EvaluatePointKinematics(float t, const Coefficients& c, const PointParameters& p,
+                                         const RelativeMotion& motion) {
+    if (!motion.on()) return EvaluateKinematics(t, c, p);
+    return AsKinematicsSample(EvaluateMovingPoint(t, c, p, motion.path, *motion.law));
+}
+
 } // namespace cm

@@ -12,6 +12,8 @@
 #include "model/parameters.h"
 #include "model/simulation.h"
 
+#include <memory>
+
 namespace cm {
 
 // Where the relative law moves the point. rho0 is the point given by the
@@ -71,5 +73,30 @@ MovingPointSample EvaluateMovingPoint(float t, const Coefficients& c, const Poin
 // The same with the law evaluated at t.
 MovingPointSample EvaluateMovingPoint(float t, const Coefficients& c, const PointParameters& p,
                                       RelativePath path, const Formula& law);
+
+// The relative law in force, as a run records it. Without a law the point
+// stays fixed on the disk, as the program has always had it.
+struct RelativeMotion {
+    RelativePath path = RelativePath::Rim;
+    // Shared, never changed once read: a run's history refers to the law of
+    // each tick without copying it.
+    std::shared_ptr<const Formula> law;
+
+    bool on() const { return law != nullptr; }
+    friend bool operator==(const RelativeMotion&, const RelativeMotion&) = default;
+};
+
+// The moving point's figures in the form the readouts, traces and vectors
+// take for the fixed point; only the law and the point on the disk are left out.
+KinematicsSample AsKinematicsSample(const MovingPointSample& m);
+
+// Where the marker stands at t: without a law exactly UpdateTrackedPoint,
+// with one the moving point's absolute position.
+TrackedPoint MarkerPosition(float t, const Coefficients& c, const PointParameters& p,
+                            const RelativeMotion& motion);
+
+// Without a law exactly EvaluateKinematics; with one the moving point's.
+KinematicsSample EvaluatePointKinematics(float t, const Coefficients& c, const PointParameters& p,
+                                         const RelativeMotion& motion);
 
 } // namespace cm

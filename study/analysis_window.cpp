@@ -105,9 +105,8 @@ AnalysisWindow::AnalysisWindow(const KinematicsRecorder& recorder,
         tr("Проекции x, y, z и модуль каждого вектора сложного движения точки"));
     table_->setCaption(moment_);
 
-    auto* coriolis = new QLabel(
-        tr("Кориолисово ускорение равно нулю: переносное движение тележки поступательное, "
-           "его угловая скорость равна нулю."));
+    auto* coriolis = coriolis_ = new QLabel;
+    setMovingPoint(false);
     coriolis->setWordWrap(true);
     coriolis->setObjectName(QStringLiteral("CoriolisNote"));
 
@@ -166,6 +165,15 @@ void AnalysisWindow::refreshNow() {
     // The next refresh draws the plots too.
     refreshes_ = 0;
     refresh();
+}
+
+void AnalysisWindow::setMovingPoint(bool on) {
+    coriolis_->setText(
+        on ? tr("Точка движется по диску: переносное движение — движение тележки и вращение "
+                "диска, относительное — движение точки по диску; кориолисово ускорение "
+                "2ω×vr.")
+           : tr("Кориолисово ускорение равно нулю: переносное движение тележки поступательное, "
+                "его угловая скорость равна нулю."));
 }
 
 QString AnalysisWindow::readoutsText() const {

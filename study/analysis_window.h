@@ -35,6 +35,9 @@ class AnalysisWindow : public QWidget {
     // the row's unit.
     QString readout(const QString& row) const;
     int plottedPoints() const;
+    // Whether the point moves along the disk: the note under the readouts
+    // says why the Coriolis acceleration vanishes or what it is.
+    void setMovingPoint(bool on);
 
   signals:
     void exportRequested();
@@ -51,6 +54,7 @@ class AnalysisWindow : public QWidget {
     TimePlot* speeds_;
     ReadoutTable* table_;
     TickerLabel* moment_;
+    QLabel* coriolis_;
     unsigned long shownRevision_ = 0;
     unsigned refreshes_ = 0;
 };

@@ -72,7 +72,8 @@ void InstantTools::goToMoment(const QString& text) {
     form_.errorReport().dispatch([&] {
         // Read as every field is: the same reader, the same report.
         failed = form_.goToMoment(text, [this](float t) {
-            recorder_.replayTo(t, form_.state().coefficients, form_.pointParameters());
+            recorder_.replayTo(t, form_.state().coefficients, form_.pointParameters(),
+                               form_.core().relativeMotion());
         }) == ProgramCore::MomentOutcome::OutOfRange;
     });
     if (failed)

@@ -11,6 +11,7 @@
 #include "study/csv_file.h"
 #include "study/file_dialogs.h"
 #include "study/instant_tools.h"
+#include "study/moving_point_panel.h"
 #include "study/overlay_legend.h"
 #include "study/screenshot.h"
 #include "study/settings_store.h"
@@ -228,6 +229,8 @@ void StudyTools::buildMenus() {
         const std::optional<VariantCheckTexts> check = variants_->current().check;
         showSolutionCheck(check ? check->values : QStringList());
     });
+    movingPointAction_ =
+        analysis->addAction(tr("Движущаяся точка…"), this, &StudyTools::showMovingPoint);
 
     QMenu* help = bar->addMenu(tr("&Справка"));
     help->addAction(tr("Сочетания клавиш…"), this, &StudyTools::showShortcuts);
@@ -333,7 +336,9 @@ void StudyTools::modelUpdated() {
     // Both timers bring a frame every 25 ms, also while paused; an unchanged
     // sample must not count as a change, or the overlay would redraw a still
     // picture forever.
-    if (recorder_->record(s.t, s.coefficients, form_.pointParameters()) && anyOverlay())
+    if (recorder_->record(s.t, s.coefficients, form_.pointParameters(),
+                          form_.core().relativeMotion()) &&
+        anyOverlay())
         form_.overlayChanged();
 }
 
@@ -383,6 +388,7 @@ void StudyTools::showAnalysis() {
         connect(analysis_, &AnalysisWindow::exportRequested, this,
                 [this] { askCsvExport(analysis_); });
         instant_->setAnalysisWindow(analysis_);
+        analysis_->setMovingPoint(form_.core().movingPoint());
     }
     analysis_->show();
     analysis_->raise();
@@ -424,6 +430,21 @@ void StudyTools::showClassSet() {
     classSet_->show();
     classSet_->raise();
     classSet_->activateWindow();
+MovingPointPanel& StudyTools::movingPoint() {
+    if (!movingPoint_) {
+        movingPoint_ = new MovingPointPanel(form_, &form_);
+        connect(movingPoint_, &MovingPointPanel::switched, this, [this](bool on) {
+            if (analysis_) analysis_->setMovingPoint(on);
+        });
+    }
+    return *movingPoint_;
+}
+
+void StudyTools::showMovingPoint() {
+    MovingPointPanel& panel = movingPoint();
+    panel.show();
+    panel.raise();
+    panel.activateWindow();
 }
 
 void StudyTools::showShortcuts() {

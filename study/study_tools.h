@@ -28,6 +28,7 @@ class TForm1;
 class AnalysisWindow;
 class InstantTools;
 class KinematicsRecorder;
+class MovingPointPanel;
 class OverlayLegend;
 class SettingsStore;
 class SolutionCheckDialog;
@@ -57,6 +58,11 @@ class StudyTools : public QObject {
     // "Набор вариантов…".
     void showClassSet();
     ClassSetDialog* classSet() const;
+    // "Анализ → Движущаяся точка…": the panel of the point that moves along
+    // the disk, made on first use.
+    void showMovingPoint();
+    MovingPointPanel& movingPoint();
+    QAction* movingPointAction() const { return movingPointAction_; }
     void showShortcuts();
     void showAbout();
 
@@ -113,6 +119,8 @@ class StudyTools : public QObject {
     QPointer<AnalysisWindow> analysis_;
     QPointer<SolutionCheckDialog> check_;
     QPointer<ClassSetDialog> classSet_;
+    QPointer<MovingPointPanel> movingPoint_;
+    QAction* movingPointAction_ = nullptr;
     InstantTools* instant_ = nullptr;
     VideoRecorder* video_ = nullptr;
     OverlayLegend* legend_ = nullptr;

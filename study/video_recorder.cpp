@@ -3,6 +3,7 @@
 #include "model/clock_ticks.h"
 #include "model/kinematics_recorder.h"
 #include "model/label_format.h"
+#include "model/moving_point.h"
 #include "model/number_parser.h"
 #include "model/simulation.h"
 #include "render/frame.h"
@@ -288,7 +289,9 @@ VideoRecorder::Outcome VideoRecorder::encode(const VideoJob& job, const Inputs& 
 
     // The overlay's traces are those of a run from zero, as in the window.
     KinematicsRecorder kinematics(1);
-    if (overlay) kinematics.replayTo(ticks.times.front(), c, p);
+    // The point moves along the disk in the video as it does in the window.
+    const RelativeMotion motion = form_.core().relativeMotion();
+    if (overlay) kinematics.replayTo(ticks.times.front(), c, p, motion);
     const std::function<void(GlApi&)> drawOverlay = [&](GlApi& gl) {
         if (kinematics.hasLatest())
             DrawKinematicsOverlay(gl, kinematics.latest(), kinematics.traces(), in.on);
@@ -307,9 +310,9 @@ VideoRecorder::Outcome VideoRecorder::encode(const VideoJob& job, const Inputs& 
     QElapsedTimer sinceText;
     int done = 0;
     for (const float t : ticks.times) {
-        const TrackedPoint point = UpdateTrackedPoint(EvaluateLaws(t, c), p);
+        const TrackedPoint point = MarkerPosition(t, c, p, motion);
         frame.point = ScenePoint{point.x, point.y, point.z};
-        if (overlay) kinematics.record(t, c, p);
+        if (overlay) kinematics.record(t, c, p, motion);
         DrawFrame(target.gl(), frame, overlay ? drawOverlay : std::function<void(GlApi&)>());
         target.read(picture);
         if (job.timeLabel) DrawTimeLabel(picture, tr("t = %1 с").arg(Seconds(t, in.separator)));

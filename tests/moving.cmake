@@ -9,3 +9,6 @@ set_target_properties(fuzz_replay_formula PROPERTIES AUTOMOC OFF)
 add_test(NAME fuzz_replay_formula
          COMMAND fuzz_replay_formula ${CMAKE_CURRENT_LIST_DIR}/fuzz/corpus/formula)
 set_tests_properties(fuzz_replay_formula PROPERTIES TIMEOUT 600)
+# The option in the real window: the panel, the marker, the readouts, the reports.
+cm_add_test(NAME test_moving_point_window SOURCES test_moving_point_window.cpp
+            LIBS cm_test_support cm_study GUI)

@@ -433,7 +433,10 @@ void TestCsvExport::everyColumnIsDocumented() {
             documented << it.next().captured(1);
     }
     QStringList written;
-    for (std::string_view c : CsvColumns())
+    // With the moving point's law columns, which the description lists last.
+    CsvFormat withLaw = kCsvPoint;
+    withLaw.law = true;
+    for (std::string_view c : CsvColumns(withLaw))
         written << QString::fromLatin1(c.data(), qsizetype(c.size()));
     QCOMPARE(documented, written);
 }

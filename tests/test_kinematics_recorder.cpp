@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/kinematics_recorder.h"
+#include "model/moving_point.h"
 #include "model/simulation.h"
 
 using namespace cm;
@@ -35,6 +36,73 @@ bool BitEqual(const KinematicsSample& a, const KinematicsSample& b) {
 class TestKinematicsRecorder : public QObject {
     Q_OBJECT
   private slots:
+    // A run in which the point is fixed, then moves by one law, then by
+    // another along the other path, then is fixed again: each tick of the
+    // history, the traces and a replay give the sample of the motion in force
+    // at that tick, the moving point's own figures while it moves.
+    void historyFollowsTheRelativeMotion_data() {
+        QTest::addColumn<int>("firstPath");
+        QTest::addColumn<QString>("firstLaw");
+        QTest::addColumn<QString>("secondLaw");
+        QTest::newRow("rim, then radius") << int(RelativePath::Rim) << "0.3*t^2"
+                                          << "1 + sin(t)";
+        QTest::newRow("radius, then rim") << int(RelativePath::Radius) << "2 - t"
+                                          << "exp(t/4)";
+    }
+    void historyFollowsTheRelativeMotion() {
+        QFETCH(int, firstPath);
+        QFETCH(QString, firstLaw);
+        QFETCH(QString, secondLaw);
+        const Coefficients c = Defaults();
+        const PointParameters p = DefaultPoint();
+        const auto first = static_cast<RelativePath>(firstPath);
+        const RelativePath second =
+            first == RelativePath::Rim ? RelativePath::Radius : RelativePath::Rim;
+        const RelativeMotion motions[] = {
+            {},
+            {first, std::make_shared<const Formula>(Formula::Parse(firstLaw.toStdString(), "."))},
+            {second, std::make_shared<const Formula>(Formula::Parse(secondLaw.toStdString(), "."))},
+            {},
+        };
+        const auto expected = [&](float t, const RelativeMotion& m) {
+            if (!m.on()) return EvaluateKinematics(t, c, p);
+            return AsKinematicsSample(EvaluateMovingPoint(t, c, p, m.path, *m.law));
+        };
+        KinematicsRecorder r;
+        float t = 0;
+        for (int i = 0; i < 80; ++i) {
+            QVERIFY(r.record(t, c, p, motions[i / 20]));
+            QVERIFY(BitEqual(r.latest(), expected(t, motions[i / 20])));
+            t = AdvanceClock(t, 100, c.dt);
+        }
+        QCOMPARE(r.historySize(), std::size_t(80));
+        QCOMPARE(r.inputSets(), std::size_t(4));
+        for (std::size_t i = 0; i < r.historySize(); ++i) {
+            const RelativeMotion& m = motions[i / 20];
+            QVERIFY(r.motionAt(i) == m);
+            const KinematicsSample k = r.historyAt(i);
+            QVERIFY2(BitEqual(k, expected(static_cast<float>(k.t), m)),
+                     qPrintable(QString::number(i)));
+            const TraceSample& a = r.traces().absolute[i];
+            QCOMPARE(a.y, k.position.y);
+            QCOMPARE(r.traces().relative[i].z, k.relativePosition.z);
+        }
+        // While the point moves along the disk its Coriolis acceleration shows.
+        QVERIFY(r.historyAt(30).coriolisAcceleration.y != 0 ||
+                r.historyAt(30).coriolisAcceleration.z != 0);
+        QCOMPARE(r.historyAt(70).coriolisAcceleration.z, 0.0);
+
+        // A jump replays the run with the motion in force now.
+        const float to = r.historyAt(50).t;
+        const std::size_t replayed = r.replayTo(to, c, p, motions[1]);
+        QVERIFY(replayed > 0);
+        for (std::size_t i = 0; i < r.historySize(); ++i) {
+            QVERIFY(r.motionAt(i) == motions[1]);
+            const KinematicsSample k = r.historyAt(i);
+            QVERIFY(BitEqual(k, expected(static_cast<float>(k.t), motions[1])));
+        }
+    }
+
     // A run whose fields change now and then, long enough to wrap the ring:
     // every entry still held comes back bit for bit as it was computed.
     void historyGivesBackWhatWasComputed_data() {

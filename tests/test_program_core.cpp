@@ -2,10 +2,13 @@
 // of the fields, the failures it hands a face and the moves of the clock.
 
 #include "core/program_core.h"
+#include "model/label_format.h"
+#include "model/moving_point.h"
 #include "model/number_parser.h"
 
 #include <QtTest>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -420,6 +423,138 @@ class TestProgramCore : public QObject {
         QCOMPARE(s.core.state().camera.azimuth, 0.75);
         QCOMPARE(s.core.state().camera.elevation, -0.25);
         QCOMPARE(s.core.state().camera.orbitRadius, 0.5);
+    }
+    // Off, the point is the disk's fixed point; on, the core moves the marker
+    // to the moving point's absolute position at the clock's t, by the path
+    // and law it holds; off again, the fixed point comes back bit for bit.
+    void movingPointSwitch_data() {
+        QTest::addColumn<int>("path");
+        QTest::addColumn<QString>("law");
+        QTest::addColumn<int>("ticks");
+        QTest::newRow("rim, s = t") << int(RelativePath::Rim) << "t" << 2;
+        QTest::newRow("rim, decimal comma") << int(RelativePath::Rim) << "0,5*sin(3*t)+t^2" << 3;
+        QTest::newRow("radius, r = 1 + t/2") << int(RelativePath::Radius) << "1 + t/2" << 2;
+        QTest::newRow("radius through the pivot") << int(RelativePath::Radius) << "-2*t" << 4;
+    }
+    void movingPointSwitch() {
+        QFETCH(int, path);
+        QFETCH(QString, law);
+        QFETCH(int, ticks);
+        Fixture s;
+        const auto samePoint = [](const TrackedPoint& a, const TrackedPoint& b) {
+            return std::memcmp(&a, &b, sizeof a) == 0;
+        };
+        for (int i = 0; i < ticks; ++i)
+            s.tick();
+        QVERIFY(!s.core.movingPoint());
+        QVERIFY(!s.core.relativeMotion().on());
+        const TrackedPoint fixed = s.core.state().point;
+        const TrackedPoint expectedFixed = UpdateTrackedPoint(
+            EvaluateLaws(s.core.state().t, s.core.state().coefficients), s.core.pointParameters());
+        QVERIFY(samePoint(fixed, expectedFixed));
+
+        // The law typed while off is held, not read.
+        s.core.setRelativePath(static_cast<RelativePath>(path));
+        s.core.setRelativeLawText(law.toStdString());
+        s.frame();
+        QVERIFY(samePoint(s.core.state().point, fixed));
+
+        s.core.setMovingPoint(true);
+        s.frame();
+        QVERIFY(s.face.shown.empty());
+        QVERIFY(s.core.relativeMotion().on());
+        QCOMPARE(int(s.core.relativeMotion().path), path);
+        const Formula formula = Formula::Parse(law.toStdString(), ",");
+        const MovingPointSample m =
+            EvaluateMovingPoint(s.core.state().t, s.core.state().coefficients,
+                                s.core.pointParameters(), static_cast<RelativePath>(path), formula);
+        const TrackedPoint moving{m.position.x, m.position.y, m.position.z};
+        QVERIFY(samePoint(s.core.state().point, moving));
+        QVERIFY(!samePoint(moving, fixed));
+        const std::array<std::string, 3> labels = s.core.pointLabels();
+        QCOMPARE(labels[1], "y=" + FormatLabelNumber(m.position.y, ","));
+        QCOMPARE(labels[2], "z=" + FormatLabelNumber(m.position.z, ","));
+
+        // The clock goes on and the point with it.
+        s.tick();
+        const MovingPointSample next =
+            EvaluateMovingPoint(s.core.state().t, s.core.state().coefficients,
+                                s.core.pointParameters(), static_cast<RelativePath>(path), formula);
+        QVERIFY(samePoint(s.core.state().point,
+                          TrackedPoint{next.position.x, next.position.y, next.position.z}));
+
+        s.core.setMovingPoint(false);
+        s.frame();
+        QVERIFY(!s.core.relativeMotion().on());
+        QVERIFY(samePoint(
+            s.core.state().point,
+            UpdateTrackedPoint(EvaluateLaws(s.core.state().t, s.core.state().coefficients),
+                               s.core.pointParameters())));
+    }
+
+    // A law that does not read fails the frame as a field does: charged to
+    // the law's own key, reported once with the reader's sentence, marked
+    // until it reads; the point stays where the last good frame put it.
+    void badLawIsChargedToItsField_data() {
+        QTest::addColumn<QString>("law");
+        QTest::addColumn<int>("fault");
+        QTest::newRow("empty") << "  " << int(FormulaFault::Empty);
+        QTest::newRow("operand missing") << "t+" << int(FormulaFault::OperandExpected);
+        QTest::newRow("decimal point under a comma")
+            << "2.5*t" << int(FormulaFault::WrongSeparator);
+        QTest::newRow("unknown name") << "x*t" << int(FormulaFault::UnknownName);
+        QTest::newRow("unclosed") << "sin(t" << int(FormulaFault::UnclosedParenthesis);
+        QTest::newRow("Cyrillic t") << "\u0442" << int(FormulaFault::BadCharacter);
+    }
+    void badLawIsChargedToItsField() {
+        QFETCH(QString, law);
+        QFETCH(int, fault);
+        Fixture s;
+        s.core.setMovingPoint(true);
+        s.tick();
+        QVERIFY(s.face.shown.empty());
+        const TrackedPoint before = s.core.state().point;
+        const float t = s.core.state().t;
+
+        const std::string text = law.toStdString();
+        std::string expected;
+        try {
+            Formula::Parse(text, ",");
+            QFAIL("the law read");
+        } catch (const FormulaError& e) {
+            QCOMPARE(int(e.fault()), fault);
+            expected = WithReportFullStop(e.what());
+        }
+        s.core.setRelativeLawText(text);
+        s.tick();
+        s.tick();
+        QCOMPARE(s.face.shown.size(), std::size_t(1));
+        QCOMPARE(s.face.shown[0], expected);
+        QCOMPARE(s.face.shownField[0], kRelativeLawField);
+        QVERIFY(s.core.reports().isMarked(kRelativeLawField));
+        QCOMPARE(s.face.marked, std::vector<FieldKey>{kRelativeLawField});
+        QVERIFY(s.core.frameKnownToFail());
+        // The run stops with the picture: the point is not moved by the clock.
+        QVERIFY(s.core.state().t > t);
+        QCOMPARE(s.core.state().point.y, before.y);
+        QCOMPARE(s.core.state().point.z, before.z);
+
+        // Off, the law is not read: the frame goes through and the mark goes.
+        s.core.setMovingPoint(false);
+        s.frame();
+        QVERIFY(!s.core.frameKnownToFail());
+        QVERIFY(s.face.marked.empty());
+        QCOMPARE(s.face.shown.size(), std::size_t(1));
+        // On again with the same bad law: a new failure, after one that went through.
+        s.core.setMovingPoint(true);
+        s.frame();
+        QCOMPARE(s.face.shown.size(), std::size_t(2));
+        // Fixed, it reads.
+        s.core.setRelativeLawText("t");
+        s.frame();
+        QVERIFY(s.face.marked.empty());
+        QVERIFY(s.core.relativeMotion().on());
+        QCOMPARE(s.face.shown.size(), std::size_t(2));
     }
 
     // In the cart's frame the view's centre is the cart's F1 of the last frame

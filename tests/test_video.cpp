@@ -2,9 +2,11 @@
 // same video libraries, independently of the encoder, and its frames are
 // counted and looked at; cancelled and failed recordings leave nothing.
 
+#include "model/moving_point.h"
 #include "model/simulation.h"
 #include "render/frame.h"
 #include "render/offscreen_frame.h"
+#include "render/overlay.h"
 #include "study/save_file.h"
 #include "study/settings_store.h"
 #include "study/study_tools.h"
@@ -499,6 +501,55 @@ class TestVideo : public cm::test::WindowSuite {
         const QColor cyan(0, 191, 255);
         QVERIFY(Near(Decode(with.path).frames.front().pixelColor(mid), cyan, 40));
         QVERIFY(!Near(Decode(without.path).frames.front().pixelColor(mid), cyan, 40));
+    }
+
+    // With the point moving along the disk the video shows it as the window
+    // does: the marker where the law puts it, and the Coriolis arrow.
+    void movingPointAsInTheWindow() {
+        tools->setOverlay(StudyTools::CoriolisAcceleration, true);
+        const QSize size(320, 240);
+        // Where the disk turns fastest, so the arrow is long.
+        const float at = static_cast<float>(form->state().coefficients.a2 / 4);
+        const auto shoot = [&](const QString& name, bool overlay = true) {
+            VideoJob j = job(name, at + 0.025, size);
+            j.start = at;
+            j.overlay = overlay;
+            return tools->video().record(j) == VideoRecorder::Written
+                       ? Decode(j.path).frames.front()
+                       : QImage();
+        };
+        const QImage fixed = shoot(QStringLiteral("fixed.mp4"));
+        form->setRelativePath(RelativePath::Radius);
+        form->setRelativeLawText(QStringLiteral("t"));
+        form->setMovingPoint(true);
+        QTRY_VERIFY(form->core().relativeMotion().on());
+        const QImage moving = shoot(QStringLiteral("moving.mp4"));
+        // The arrow starts over the marker: the marker is looked for without it.
+        const QImage bare = shoot(QStringLiteral("bare.mp4"), false);
+        QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
+        QVERIFY(!fixed.isNull() && !moving.isNull() && !bare.isNull());
+
+        const MovingPointSample m =
+            EvaluateMovingPoint(at, form->state().coefficients, form->pointParameters(),
+                                RelativePath::Radius, Formula::Parse("t", ","));
+        const double s = 0.5 * kAccelerationScale;
+        const Vec3d& ac = m.coriolisAcceleration;
+        QVERIFY(std::hypot(ac.y, ac.z) * kAccelerationScale > 0.2);
+        const QPoint marker = Project({m.position.x, m.position.y, m.position.z},
+                                      form->state().camera, 320.0 / 240, size)
+                                  .toPoint();
+        const QPoint mid = Project({m.position.x, m.position.y + s * ac.y, m.position.z + s * ac.z},
+                                   form->state().camera, 320.0 / 240, size)
+                               .toPoint();
+        const QPoint fixedMarker = markerAt(at, size).toPoint();
+        QVERIFY(MarkerAt(bare, marker));
+        QVERIFY(!MarkerAt(bare, fixedMarker));
+        // A thin line over the yellow ground loses much of its colour in
+        // 4:2:0 video; the Coriolis arrow's red has little green, and its
+        // green stays far below the ground's.
+        QVERIFY(Near(fixed.pixelColor(mid), kGround, 40));
+        QVERIFY2(moving.pixelColor(mid).green() + 100 < kGround.green(),
+                 qPrintable(moving.pixelColor(mid).name()));
     }
 
     void timeLabelInTheCorner() {

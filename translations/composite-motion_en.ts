@@ -107,6 +107,10 @@
         <source>Проекции x, y, z и модуль каждого вектора сложного движения точки</source>
         <translation>Components x, y, z and magnitude of each vector of the point&apos;s composite motion</translation>
     </message>
+    <message>
+        <source>Точка движется по диску: переносное движение — движение тележки и вращение диска, относительное — движение точки по диску; кориолисово ускорение 2ω×vr.</source>
+        <translation>The point moves along the disk: the transport motion is the cart&apos;s travel and the disk&apos;s turn, the relative motion is the point&apos;s travel along the disk; the Coriolis acceleration is 2ω×vr.</translation>
+    </message>
 </context>
 <context>
     <name>cm::ClassSetDialog</name>
@@ -452,6 +456,37 @@ Qt&apos;s options (-platform NAME, -display DISPLAY, -style STYLE, -reverse and 
     <message>
         <source>Повторить</source>
         <translation>Redo</translation>
+    </message>
+</context>
+<context>
+    <name>cm::MovingPointPanel</name>
+    <message>
+        <source>Движущаяся точка</source>
+        <translation>Moving point</translation>
+    </message>
+    <message>
+        <source>Точка движется по диску</source>
+        <translation>The point moves along the disk</translation>
+    </message>
+    <message>
+        <source>Путь точки на диске</source>
+        <translation>Path on the disk</translation>
+    </message>
+    <message>
+        <source>по ободу s(t)</source>
+        <translation>along the rim, s(t)</translation>
+    </message>
+    <message>
+        <source>по радиусу r(t)</source>
+        <translation>along the radius, r(t)</translation>
+    </message>
+    <message>
+        <source>Закон относительного движения</source>
+        <translation>Law of the relative motion</translation>
+    </message>
+    <message>
+        <source>s — путь по ободу от точки, заданной полями, r — расстояние от оси диска по лучу через эту точку, в метрах; t — время, с. Например: sin(2*t)/2. Функции: sin cos tan asin acos atan sqrt exp ln abs, постоянная pi, степень ^.</source>
+        <translation>s is the arc length along the rim from the point the fields give, r the distance from the disk&apos;s axis along the ray through that point, in metres; t is the time in seconds. For example: sin(2*t)/2. Functions: sin cos tan asin acos atan sqrt exp ln abs, the constant pi, the power ^.</translation>
     </message>
 </context>
 <context>
@@ -855,6 +890,10 @@ While the cursor is in a text field, Space types into the field.</translation>
     <message>
         <source>Проверить решение…</source>
         <translation>Check a Solution…</translation>
+    </message>
+    <message>
+        <source>Движущаяся точка…</source>
+        <translation>Moving Point…</translation>
     </message>
     <message>
         <source>Строки: каждый N-й шаг, N =</source>

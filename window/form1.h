@@ -150,6 +150,10 @@ class TForm1 : public QMainWindow {
     // two-cell box takes it as a layout text, with a new edit history).
     QString fieldText(FieldId id) const;
     void setFieldText(FieldId id, const QString& text);
+    // The moving point (see ProgramCore): the next frame follows.
+    void setMovingPoint(bool on) { core_.setMovingPoint(on); }
+    void setRelativePath(RelativePath path) { core_.setRelativePath(path); }
+    void setRelativeLawText(const QString& text) { core_.setRelativeLawText(text.toStdString()); }
     // Puts a widget of the teaching tools on the right panel, under the
     // readouts, as wide as they are.
     void placeBelowReadouts(QWidget* widget);

@@ -65,7 +65,7 @@ bool ReadCsv(const std::string& path, std::vector<CsvRecord>* rows, CsvFormat fo
         return false;
     }
 
-    const std::size_t columns = CsvColumns().size();
+    const std::size_t columns = CsvColumns(format).size();
     const std::string header = CsvHeader(format);
     std::vector<CsvRecord> parsed;
     std::vector<std::string_view> fields;
@@ -101,7 +101,7 @@ bool ReadCsv(const std::string& path, std::vector<CsvRecord>* rows, CsvFormat fo
         CsvRecord record;
         std::size_t index = 0;
         std::string bad;
-        for (const CsvField& column : CsvFields(record)) {
+        for (const CsvField& column : CsvFields(record, format)) {
             const std::string_view text = fields[index++];
             bool ok;
             if (column.time) {
