@@ -14,6 +14,7 @@
 #include "study/moving_point_panel.h"
 #include "study/overlay_legend.h"
 #include "study/screenshot.h"
+#include "model/moving_point.h"
 #include "study/settings_store.h"
 #include "study/solution_check_dialog.h"
 #include "study/variant_actions.h"
@@ -403,8 +404,10 @@ void StudyTools::showSolutionCheck(const QStringList& keys) {
     if (!check_) {
         check_ = new SolutionCheckDialog(
             [this] {
-                return EvaluateKinematics(form_.state().t, form_.state().coefficients,
-                                          form_.pointParameters());
+                // The point as it moves, when it moves along the disk.
+                return EvaluatePointKinematics(form_.state().t, form_.state().coefficients,
+                                               form_.pointParameters(),
+                                               form_.core().relativeMotion());
             },
             [this] { return form_.separator(); },
             [this](const std::function<void()>& handler) { form_.errorReport().dispatch(handler); },
@@ -430,6 +433,8 @@ void StudyTools::showClassSet() {
     classSet_->show();
     classSet_->raise();
     classSet_->activateWindow();
+}
+
 MovingPointPanel& StudyTools::movingPoint() {
     if (!movingPoint_) {
         movingPoint_ = new MovingPointPanel(form_, &form_);

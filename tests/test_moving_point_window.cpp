@@ -13,6 +13,7 @@
 #include "study/analysis_window.h"
 #include "study/instant_tools.h"
 #include "study/moving_point_panel.h"
+#include "study/solution_check_dialog.h"
 #include "study/study_tools.h"
 #include "tests/support/csv_reader.h"
 #include "tests/support/scene_projection.h"
@@ -175,6 +176,19 @@ class TestMovingPointWindow : public cm::test::WindowSuite {
         QCOMPARE(w->readout(QStringLiteral("Положение точки/z")), Label(m.position.z));
         QVERIFY(w->findChild<QLabel*>(QStringLiteral("CoriolisNote"))->text().contains("2ω×vr"));
         QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
+
+        // A solution is checked against the point as it moves: the answers
+        // are the readouts', the Coriolis acceleration with them.
+        tools->showSolutionCheck({});
+        SolutionCheckDialog* check = tools->solutionCheck();
+        QVERIFY(check && QTest::qWaitForWindowExposed(check));
+        QTest::mouseClick(check->findChild<QPushButton*>(QStringLiteral("ShowAnswers")),
+                          Qt::LeftButton);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(check->answer(QStringLiteral("ac.") + axes[i]),
+                     Label(sample[i]).trimmed() + QStringLiteral(" м/с²"));
+        QCOMPARE(check->answer(QStringLiteral("vr.y")), Label(vr.y).trimmed() + QStringLiteral(" м/с"));
+        check->close();
 
         // Off again, at the first moment: the fixed point, exactly as before.
         tools->instant().stepBack();
