@@ -10,8 +10,8 @@
 namespace cm {
 
 FormulaError::FormulaError(FormulaFault fault, std::size_t position, std::string subject,
-                           std::string message)
-    : fault_(fault), position_(position), subject_(std::move(subject)),
+                           std::string message, std::string other)
+    : fault_(fault), position_(position), subject_(std::move(subject)), other_(std::move(other)),
       message_(std::move(message)) {}
 
 namespace {
@@ -173,12 +173,12 @@ class FormulaReader {
 
   private:
     [[noreturn]] void Fail(FormulaFault fault, std::size_t position, const std::string& subject,
-                           const std::string& detail) {
+                           const std::string& detail, const std::string& other = {}) {
         std::string message(kPrefix);
         message += detail;
         message += ", позиция ";
         message += std::to_string(position);
-        throw FormulaError(fault, position, subject, message);
+        throw FormulaError(fault, position, subject, message, other);
     }
 
     // 1-based character position of a byte offset; every byte before it has
@@ -240,7 +240,8 @@ class FormulaReader {
         } else if ((c == '.' || c == ',') && !startsSeparator) {
             Fail(FormulaFault::WrongSeparator, Position(i), std::string(separator_),
                  "дробная часть числа отделяется знаком «" + std::string(separator_) + "», а не «" +
-                     std::string(1, c) + "»");
+                     std::string(1, c) + "»",
+                 std::string(1, c));
         } else {
             std::size_t length = 0;
             const std::optional<std::uint32_t> code = Decode(text_, i, length);
@@ -365,7 +366,8 @@ class FormulaReader {
         ParseSum();
         if (token_.kind == Kind::End)
             Fail(FormulaFault::UnclosedParenthesis, Position(token_.begin), "(",
-                 "не закрыта скобка «(» из позиции " + std::to_string(Position(open.begin)));
+                 "не закрыта скобка «(» из позиции " + std::to_string(Position(open.begin)),
+                 std::to_string(Position(open.begin)));
         if (token_.kind != Kind::Close) ExpectedOperator(true);
         --depth_;
         Advance();
@@ -398,7 +400,7 @@ class FormulaReader {
                 Advance();
                 if (token_.kind != Kind::Open)
                     Fail(FormulaFault::ParenthesisExpected, Position(token_.begin), "(",
-                         "после «" + std::string(word) + "» ожидается «(»");
+                         "после «" + std::string(word) + "» ожидается «(»", std::string(word));
                 ParseParenthesized(token_);
                 Emit(f.op);
                 return;
@@ -422,7 +424,8 @@ class FormulaReader {
         const std::string after = TokenText(previous_);
         Fail(FormulaFault::OperatorExpected, Position(token_.begin), after,
              "после «" + after + "» ожидается знак действия (+, -, *, /, ^) или " +
-                 (insideParentheses ? "«)»" : "конец формулы"));
+                 (insideParentheses ? "«)»" : "конец формулы"),
+             insideParentheses ? ")" : "");
     }
 
     std::string_view text_;

@@ -59,8 +59,8 @@ enum class FormulaFault {
 // Cyrillic letter may look exactly like a Latin one.
 class FormulaError : public std::exception {
   public:
-    FormulaError(FormulaFault fault, std::size_t position, std::string subject,
-                 std::string message);
+    FormulaError(FormulaFault fault, std::size_t position, std::string subject, std::string message,
+                 std::string other = {});
     const char* what() const noexcept override { return message_.c_str(); }
     FormulaFault fault() const { return fault_; }
     // 1-based character position the report points at (one past the last
@@ -68,11 +68,18 @@ class FormulaError : public std::exception {
     std::size_t position() const { return position_; }
     // The text the report quotes (shown visibly), or empty.
     const std::string& subject() const { return subject_; }
+    // The one other fact some reports state, or empty: the function name
+    // before a missing "(" (ParenthesisExpected), the position of the "(" left
+    // open (UnclosedParenthesis), the separator typed instead of the right one
+    // (WrongSeparator), ")" when the operator was expected inside parentheses
+    // (OperatorExpected). With these, a face can word the report afresh.
+    const std::string& other() const { return other_; }
 
   private:
     FormulaFault fault_;
     std::size_t position_;
     std::string subject_;
+    std::string other_;
     std::string message_;
 };
 

@@ -400,6 +400,56 @@ class TestFormula : public QObject {
         QVERIFY(Showable(r.message.toUtf8().constData()));
     }
 
+    // The facts a face words its own report from: what the report quotes and
+    // the one other thing it states.
+    void reportFacts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("other");
+        QTest::newRow("function without (") << "2*sqrt t"
+                                            << ","
+                                            << "("
+                                            << "sqrt";
+        QTest::newRow("( left open") << "2*(t+(1"
+                                     << ","
+                                     << "("
+                                     << "6";
+        QTest::newRow("point under a comma") << "1.5"
+                                             << ","
+                                             << ","
+                                             << ".";
+        QTest::newRow("comma under a point") << "1,5"
+                                             << "."
+                                             << "."
+                                             << ",";
+        QTest::newRow("operator inside ( )") << "(t 1)"
+                                             << ","
+                                             << "t"
+                                             << ")";
+        QTest::newRow("operator at the end") << "t 1"
+                                             << ","
+                                             << "t"
+                                             << "";
+        QTest::newRow("Cyrillic letter") << "2*т"
+                                         << ","
+                                         << "т (U+0442)"
+                                         << "";
+    }
+    void reportFacts() {
+        QFETCH(QString, text);
+        QFETCH(QString, separator);
+        QFETCH(QString, subject);
+        QFETCH(QString, other);
+        try {
+            Formula::Parse(text.toStdString(), separator.toStdString());
+            QFAIL("the formula read");
+        } catch (const FormulaError& e) {
+            QCOMPARE(QString::fromStdString(e.subject()), subject);
+            QCOMPARE(QString::fromStdString(e.other()), other);
+        }
+    }
+
     // Texts made to break a reader: each is refused with a report that can be
     // shown, and nothing but the reader's own error escapes.
     void hostileInputs_data() {

@@ -4,19 +4,24 @@
 // its menus, the analysis window and Qt's own widgets show. The Russian texts
 // are the source and the default; English is chosen by the first interface
 // language; the decimal separator follows the locale's numbers, not the
-// language; the conversion message is the same in every language.
+// language; the conversion message is the same in every language; a relative
+// law that does not read is reported in the interface's language.
 
+#include "model/formula.h"
 #include "study/analysis_window.h"
 #include "study/class_set_dialog.h"
+#include "study/moving_point_panel.h"
 #include "study/solution_check_dialog.h"
 #include "study/study_tools.h"
 #include "study/time_plot.h"
 #include "window/form1.h"
+#include "window/formula_report.h"
 
 #include "app/program.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -32,12 +37,16 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <utility>
 
 using namespace cm;
 
 namespace {
 
 constexpr const char* kChildFlag = "--report-interface";
+// The child types the law that follows this flag and reports what is shown.
+constexpr const char* kLawFlag = "--report-law";
+QString typedLaw;
 
 void Report(const char* key, const QString& value) {
     std::printf("%s\t%s\n", key, value.toUtf8().constData());
@@ -108,13 +117,52 @@ void ReportInterface(TForm1& form) {
     });
 }
 
+// Turns the moving point on in its panel and types the law with keys into its
+// field; reports the box's text and the field's tooltip at the moment the box
+// comes, once the typing has paused.
+void ReportLaw(TForm1& form) {
+    QTimer::singleShot(0, &form, [&form] {
+        auto* tools = form.findChild<StudyTools*>();
+        if (!tools) {
+            Report("error", QStringLiteral("<no study tools>"));
+            form.close();
+            return;
+        }
+        tools->showMovingPoint();
+        MovingPointPanel& panel = tools->movingPoint();
+        if (!QTest::qWaitForWindowActive(&panel)) Report("warning", QStringLiteral("not active"));
+        QLineEdit* edit = panel.lawEdit();
+        form.errorReport().setPresenter([&form, edit](const QString&, const QString& text) {
+            Report("error", text);
+            Report("tooltip", edit->toolTip());
+            Report("typed", edit->text());
+            std::fflush(stdout);
+            QTimer::singleShot(0, &form, &QWidget::close);
+        });
+        QTest::mouseClick(panel.onBox(), Qt::LeftButton, {},
+                          QPoint(8, panel.onBox()->height() / 2));
+        QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        // A character off the Latin keys comes as its key with its text, as a
+        // Russian layout or an input method sends it.
+        for (const QChar c : std::as_const(typedLaw)) {
+            if (c.unicode() < 0x80)
+                QTest::keyClick(edit, c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, edit,
+                                    c.isLetter() ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown,
+                                    QString(c), Qt::NoModifier);
+        }
+    });
+}
+
 struct Child {
     int exitCode = -1;
     QByteArray errors;
     std::map<QString, QString> report;
 };
 
-Child RunChild(const QStringList& environment) {
+Child RunChild(const QStringList& environment, const QStringList& arguments = {kChildFlag}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& name : env.keys())
         if (name == QLatin1String("LANG") || name == QLatin1String("LANGUAGE") ||
@@ -132,7 +180,7 @@ Child RunChild(const QStringList& environment) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         QProcess p;
         p.setProcessEnvironment(env);
-        p.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kChildFlag)});
+        p.start(QCoreApplication::applicationFilePath(), arguments);
         if (!p.waitForFinished(120000)) {
             p.kill();
             p.waitForFinished();
@@ -237,6 +285,116 @@ class TestLanguages : public QObject {
         QCOMPARE(shown("separator"), separator);
         QCOMPARE(shown("error"), QStringLiteral("'abc' is not a valid floating point value."));
     }
+
+    // A bad law typed with keys: the box and the field's tooltip say what is
+    // wrong and where in the session's language, quoting what was typed and
+    // showing a look-alike or invisible character by its code.
+    void badLawReport_data() {
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<QString>("law");
+        QTest::addColumn<QString>("report");
+        const QStringList en{"LANG=en_US.UTF-8"};
+        const QStringList ru{"LANG=ru_RU.UTF-8"};
+        QTest::newRow("en: function without (")
+            << en << "2*sin t"
+            << QString::fromUtf8(
+                   "Law of the relative motion: “(” expected after “sin”, position 7.");
+        QTest::newRow("en: Cyrillic letter")
+            << en << QString::fromUtf8("1+т")
+            << QString::fromUtf8("Law of the relative motion: character “т (U+0442)” is not "
+                                 "allowed, position 3.");
+        QTest::newRow("en: zero-width space")
+            << en << QString::fromUtf8("t\u200B+1")
+            << QString::fromUtf8("Law of the relative motion: character “U+200B” is not allowed, "
+                                 "position 2.");
+        QTest::newRow("en: comma under a point")
+            << en << "1,5*t"
+            << QString::fromUtf8("Law of the relative motion: the decimal separator is “.”, not "
+                                 "“,”, position 2.");
+        QTest::newRow("en: ( left open")
+            << en << "3*(t+1"
+            << QString::fromUtf8("Law of the relative motion: the “(” at position 3 is not "
+                                 "closed, position 7.");
+        QTest::newRow("en: operator inside ( )")
+            << en << "(t 2)"
+            << QString::fromUtf8("Law of the relative motion: an operator (+, -, *, /, ^) or "
+                                 "“)” expected after “t”, position 4.");
+        QTest::newRow("ru: function without (")
+            << ru << "2*sin t"
+            << QString::fromUtf8(
+                   "Закон относительного движения: после «sin» ожидается «(», позиция 7.");
+        QTest::newRow("ru: Cyrillic letter")
+            << ru << QString::fromUtf8("1+т")
+            << QString::fromUtf8(
+                   "Закон относительного движения: недопустимый знак «т (U+0442)», позиция 3.");
+        QTest::newRow("ru: point under a comma")
+            << ru << "1.5*t"
+            << QString::fromUtf8("Закон относительного движения: дробная часть числа "
+                                 "отделяется знаком «,», а не «.», позиция 2.");
+    }
+    void badLawReport() {
+        QFETCH(QStringList, environment);
+        QFETCH(QString, law);
+        QFETCH(QString, report);
+        const Child child = RunChild(environment, {QString::fromLatin1(kLawFlag), law});
+        if (child.exitCode != 0) qWarning().noquote() << QString::fromLocal8Bit(child.errors);
+        QCOMPARE(child.exitCode, 0);
+        auto shown = [&](const char* key) {
+            const auto it = child.report.find(QString::fromLatin1(key));
+            return it == child.report.end() ? QStringLiteral("<not reported>") : it->second;
+        };
+        QCOMPARE(shown("typed"), law);
+        QCOMPARE(shown("error"), report);
+        QCOMPARE(shown("tooltip"), report);
+    }
+
+    // With no translation loaded, the window's wording of every kind of fault
+    // is the model's own Russian sentence.
+    void untranslatedReportIsTheModels_data() {
+        QTest::addColumn<QString>("law");
+        QTest::addColumn<int>("fault");
+        const auto row = [](const char* name, const QString& law, FormulaFault fault) {
+            QTest::newRow(name) << law << static_cast<int>(fault);
+        };
+        row("empty", "  ", FormulaFault::Empty);
+        row("too long", QString(int(kFormulaMaxLength) + 1, QLatin1Char('t')),
+            FormulaFault::TooLong);
+        row("too deep", QString(kFormulaMaxDepth + 1, QLatin1Char('(')) + "t",
+            FormulaFault::TooDeep);
+        row("bad character", "t#1", FormulaFault::BadCharacter);
+        row("unknown name", "sin(x)", FormulaFault::UnknownName);
+        row("number out of range", "1e99999*t", FormulaFault::NumberOutOfRange);
+        row("wrong separator", "1.5", FormulaFault::WrongSeparator);
+        row("operand at the start", "*t", FormulaFault::OperandExpected);
+        row("operand after +", "t+", FormulaFault::OperandExpected);
+        row("operator at the end", "t t", FormulaFault::OperatorExpected);
+        row("operator inside ( )", "(t t)", FormulaFault::OperatorExpected);
+        row("function without (", "sin t", FormulaFault::ParenthesisExpected);
+        row("( left open", "(t", FormulaFault::UnclosedParenthesis);
+        row("unmatched )", "t)", FormulaFault::UnmatchedParenthesis);
+    }
+    void untranslatedReportIsTheModels() {
+        QFETCH(QString, law);
+        QFETCH(int, fault);
+        try {
+            Formula::Parse(law.toStdString(), ",");
+            QFAIL("the law read");
+        } catch (const FormulaError& e) {
+            QCOMPARE(static_cast<int>(e.fault()), fault);
+            QCOMPARE(FormulaReport(e), QString::fromUtf8(e.what()));
+        }
+    }
+
+    // A byte that is not UTF-8 cannot be typed; the reader still reports it.
+    void untranslatedBadByteIsTheModels() {
+        try {
+            Formula::Parse("t+\xff", ",");
+            QFAIL("the law read");
+        } catch (const FormulaError& e) {
+            QCOMPARE(e.fault(), FormulaFault::BadByte);
+            QCOMPARE(FormulaReport(e), QString::fromUtf8(e.what()));
+        }
+    }
 };
 
 int main(int argc, char** argv) {
@@ -244,6 +402,12 @@ int main(int argc, char** argv) {
         char* args[] = {argv[0], nullptr};
         int count = 1;
         return RunProgram(count, args, ReportInterface);
+    }
+    if (argc > 2 && std::strcmp(argv[1], kLawFlag) == 0) {
+        typedLaw = QString::fromUtf8(argv[2]);
+        char* args[] = {argv[0], nullptr};
+        int count = 1;
+        return RunProgram(count, args, ReportLaw);
     }
     QCoreApplication app(argc, argv);
     TestLanguages test;

@@ -2,6 +2,69 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="ru_RU">
 <context>
+    <name>FormulaReport</name>
+    <message>
+        <source>Закон относительного движения: пустая формула, ожидается выражение от t, позиция %1</source>
+        <translation>Law of the relative motion: the formula is empty, an expression in t is expected, position %1</translation>
+    </message>
+    <message>
+        <source>Закон относительного движения: формула длиннее %1 знаков, позиция %2</source>
+        <translation>Law of the relative motion: the formula is longer than %1 characters, position %2</translation>
+    </message>
+    <message>
+        <source>Закон относительного движения: скобки, функции, знаки и степени вложены глубже %1 уровней, позиция %2</source>
+        <translation>Law of the relative motion: brackets, functions, signs and powers are nested deeper than %1 levels, position %2</translation>
+    </message>
+    <message>
+        <source>Закон относительного движения: байт %1 не является знаком текста в UTF-8, позиция %2</source>
+        <translation>Law of the relative motion: the byte %1 is not a character of UTF-8 text, position %2</translation>
+    </message>
+    <message>
+        <source>Закон относительного движения: недопустимый знак «%1», позиция %2</source>
+        <translation>Law of the relative motion: character “%1” is not allowed, position %2</translation>
+    </message>
+    <message>
+        <source>Закон относительного движения: неизвестное имя «%1» (допустимы t, pi, sin, cos, tan, asin, acos, atan, sqrt, exp, ln, abs), позиция %2</source>
+        <translation>Law of the relative motion: unknown name “%1” (allowed are t, pi, sin, cos, tan, asin, acos, atan, sqrt, exp, ln, abs), position %2</translation>
+    </message>
+    <message>
+        <source>Закон относительного движения: число «%1» вне допустимого диапазона, позиция %2</source>
+        <translation>Law of the relative motion: the number “%1” is out of range, position %2</translation>
+    </message>
+    <message>
+        <source>Закон относительного движения: дробная часть числа отделяется знаком «%1», а не «%2», позиция %3</source>
+        <translation>Law of the relative motion: the decimal separator is “%1”, not “%2”, position %3</translation>
+    </message>
+    <message>
+        <source>Закон относительного движения: в начале ожидается число, t, pi, функция или «(», позиция %1</source>
+        <translation>Law of the relative motion: a number, t, pi, a function or “(” expected at the start, position %1</translation>
+    </message>
+    <message>
+        <source>Закон относительного движения: после «%1» ожидается число, t, pi, функция или «(», позиция %2</source>
+        <translation>Law of the relative motion: a number, t, pi, a function or “(” expected after “%1”, position %2</translation>
+    </message>
+    <message>
+        <source>Закон относительного движения: после «%1» ожидается знак действия (+, -, *, /, ^) или конец формулы, позиция %2</source>
+        <translation>Law of the relative motion: an operator (+, -, *, /, ^) or the end of the formula expected after “%1”, position %2</translation>
+    </message>
+    <message>
+        <source>Закон относительного движения: после «%1» ожидается знак действия (+, -, *, /, ^) или «)», позиция %2</source>
+        <translation>Law of the relative motion: an operator (+, -, *, /, ^) or “)” expected after “%1”, position %2</translation>
+    </message>
+    <message>
+        <source>Закон относительного движения: после «%1» ожидается «(», позиция %2</source>
+        <translation>Law of the relative motion: “(” expected after “%1”, position %2</translation>
+    </message>
+    <message>
+        <source>Закон относительного движения: не закрыта скобка «(» из позиции %1, позиция %2</source>
+        <translation>Law of the relative motion: the “(” at position %1 is not closed, position %2</translation>
+    </message>
+    <message>
+        <source>Закон относительного движения: лишняя скобка «)», позиция %1</source>
+        <translation>Law of the relative motion: a “)” with no “(” before it, position %1</translation>
+    </message>
+</context>
+<context>
     <name>cm::AnalysisWindow</name>
     <message>
         <source>Положение точки</source>

@@ -1,6 +1,7 @@
 #include "window/error_report.h"
 
 #include "window/field_mark.h"
+#include "window/formula_report.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace cm {
 
@@ -71,7 +73,15 @@ QWidget* ErrorReport::widgetOf(FieldKey key) const {
 }
 
 void ErrorReport::dispatch(const std::function<void()>& handler) {
-    reports_->dispatch(handler);
+    reports_->dispatch([&handler] {
+        // The law's report, worded by the model in Russian, goes on in the
+        // interface's language: the box and the field's mark show this one.
+        try {
+            handler();
+        } catch (const FormulaError& e) {
+            throw std::runtime_error(FormulaReport(e).toStdString());
+        }
+    });
 }
 
 void ErrorReport::reportActionFailure(std::string message) {
