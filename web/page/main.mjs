@@ -38,7 +38,7 @@ const dialogText = document.getElementById('report-text');
 
 // -- The components, in the window's tab order --------------------------------
 const byName = new Map();
-const spec = new Map(layout.components.map((c) => [c.name, c]));
+const placeOf = new Map(layout.components.map((c) => [c.name, c]));
 const children = new Map();
 for (const c of layout.components) {
   const key = c.parent ?? '';
@@ -117,8 +117,8 @@ for (const name of ['Label8', 'Label15', 'Label16', 'Label19']) byName.get(name)
 for (const name of ['Label8', 'Label15', 'Label16', 'Label19']) byName.get(name).setAttribute('aria-live', 'off');
 
 // -- Places -------------------------------------------------------------------
-const panel1 = spec.get('Panel1');
-const panel2 = spec.get('Panel2');
+const panel1 = placeOf.get('Panel1');
+const panel2 = placeOf.get('Panel2');
 let geometry = { scale: 1, width: 0, height: 0, left: 0, right: 0 };
 
 function place() {
@@ -170,7 +170,7 @@ const fieldOf = new Map(fields.map((f) => [f.el, f]));
 // separator is another, they are written with that one, or they would never
 // read and the run could not start.
 function layoutText(name) {
-  const text = spec.get(name).text;
+  const text = placeOf.get(name).text;
   return name === 'MaskEdit4' || name === 'Edit3' ? text.replaceAll(',', separator) : text;
 }
 for (const f of fields) {
