@@ -61,7 +61,10 @@ cm_ensure_display() {
   local fifo
   fifo="$(mktemp -u)"
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 3840x2160x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  # -noreset: by default the server resets when its last client leaves and
+  # refuses connections meanwhile, so a program the tests start right after
+  # another has quit could find no display.
+  Xvfb -displayfd 3 -noreset -screen 0 3840x2160x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
   CM_XVFB_PID=$!
   local num
   if ! read -r -t 30 num <"$fifo"; then

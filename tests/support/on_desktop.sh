@@ -27,7 +27,7 @@ cat >"$dir/rc.xml" <<XML
 XML
 
 mkfifo "$dir/display"
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -noreset -screen 0 "${size}x24" -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
 xvfb=$!
 read -r -t 30 num <"$dir/display" || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$num"
