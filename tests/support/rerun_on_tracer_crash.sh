@@ -3,7 +3,7 @@
 # thread with ptrace to scan its stack; now and then its tracer itself dies
 # ("Tracer caught signal 11") while threads of the GUI libraries are ending,
 # and a test whose every case passed fails with "LeakSanitizer has encountered
-# a fatal error". That failure, and no other, is run once more: a reported
+# a fatal error". That failure, and no other, is run again: a reported
 # leak, a failed case or any other error fails as it stands.
 set -uo pipefail
 log="$(mktemp)"
@@ -12,12 +12,19 @@ trap 'rm -f "$log"' EXIT
 "$@" >"$log" 2>&1
 status=$?
 cat "$log"
-if [[ $status -ne 0 ]] &&
-    grep -q "LeakSanitizer has encountered a fatal error" "$log" &&
-    ! grep -q "ERROR: LeakSanitizer: detected memory leaks" "$log" &&
-    grep -Eq "^Totals: [0-9]+ passed, 0 failed" "$log"; then
-    echo "== LeakSanitizer's tracer died after every case passed; running once more"
-    "$@"
-    status=$?
-fi
+# Twice at most: on a loaded machine the tracer has been seen to die two runs
+# in a row.
+for again in 1 2; do
+    if [[ $status -ne 0 ]] &&
+        grep -q "LeakSanitizer has encountered a fatal error" "$log" &&
+        ! grep -q "ERROR: LeakSanitizer: detected memory leaks" "$log" &&
+        grep -Eq "^Totals: [0-9]+ passed, 0 failed" "$log"; then
+        echo "== LeakSanitizer's tracer died after every case passed; running once more ($again)"
+        "$@" >"$log" 2>&1
+        status=$?
+        cat "$log"
+    else
+        break
+    fi
+done
 exit "$status"
