@@ -20,8 +20,7 @@ sources=(
   "$root"/model/*.cpp "$root"/core/*.cpp "$root"/input/*.cpp
   "$root"/render/camera.cpp "$root"/render/frame.cpp "$root"/render/scene.cpp
   "$root"/render/overlay.cpp
-  "$root"/web/src/page_program.cpp "$root"/web/src/gl_matrix.cpp "$root"/web/src/webgl_api.cpp
-  "$root"/web/src/entry.cpp
+  "$root"/web/src/*.cpp
 )
 flags=(-std=c++20 -O2 -fwasm-exceptions -Wall -Wextra -I"$root" -include "$root/web/src/compat.h")
 

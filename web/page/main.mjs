@@ -4,6 +4,9 @@
 // program does; texts of the user are only ever put into the page as text.
 import createProgram from './program.mjs';
 import { layout } from './layout.mjs';
+import { MenuBar } from './menu.mjs';
+import { tr } from './texts.mjs';
+import { tools } from './tools.mjs';
 
 const kTickMs = 25;
 const kTypingQuietMs = 1500;
@@ -120,10 +123,14 @@ for (const name of ['Label8', 'Label15', 'Label16', 'Label19']) byName.get(name)
 const panel1 = placeOf.get('Panel1');
 const panel2 = placeOf.get('Panel2');
 let geometry = { scale: 1, width: 0, height: 0, left: 0, right: 0 };
+// Room a tool's panel takes at the client area's right and bottom.
+const insets = { right: 0, bottom: 0 };
 
 function place() {
-  const w = Math.max(1, window.innerWidth);
-  const h = Math.max(1, window.innerHeight);
+  client.style.width = insets.right > 0 ? `calc(100% - ${insets.right}px)` : '';
+  client.style.marginBottom = insets.bottom > 0 ? `${insets.bottom}px` : '';
+  const w = Math.max(1, client.clientWidth);
+  const h = Math.max(1, client.clientHeight);
   const scale = Math.min(w / layout.clientWidth, h / layout.clientHeight);
   client.style.setProperty('--u', `${scale}px`);
   const left = Math.round(panel1.width * scale);
@@ -205,7 +212,7 @@ function setText(el, text) {
 // fields that do not read, and a report that is due.
 function refresh() {
   labels.forEach((el, i) => setText(el, str(m._cm_label(i))));
-  setText(button1, m._cm_running() ? kButtonTexts.running : kButtonTexts.paused);
+  setText(button1, m._cm_running() ? tr('cm::TForm1', kButtonTexts.running) : tr('cm::TForm1', kButtonTexts.paused));
   const revision = m._cm_marks_revision();
   if (revision !== marksRevision) {
     marksRevision = revision;
@@ -226,8 +233,10 @@ function refresh() {
       }
     }
   }
+  for (const fn of refreshers) fn();
   showReport();
 }
+const refreshers = [];
 
 // -- Reports ----------------------------------------------------------------------
 let reportField = null;
@@ -461,6 +470,68 @@ function slot() {
   while (due <= now) due += kTickMs;
   setTimeout(slot, due - now);
 }
+
+// -- The menu bar and the tools -----------------------------------------------------
+const menuBar = new MenuBar(document.getElementById('menubar'));
+const menus = {
+  file: menuBar.menu('menu-file', () => tr('cm::StudyTools', '&Файл')),
+  view: menuBar.menu('menu-view', () => tr('cm::StudyTools', '&Вид')),
+  time: menuBar.menu('menu-time', () => tr('cm::InstantTools', '&Время')),
+  analysis: menuBar.menu('menu-analysis', () => tr('cm::StudyTools', '&Анализ')),
+  help: menuBar.menu('menu-help', () => tr('cm::StudyTools', '&Справка')),
+};
+
+// Shows a failure of a tool as the program's report: the same dialog, and
+// the keyboard back where it was.
+const toolReports = [];
+function reportFailure(text) {
+  toolReports.push(text);
+  showToolReport();
+}
+function showToolReport() {
+  if (dialog.open || toolReports.length === 0) return;
+  reportField = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+  dialogText.textContent = toolReports.shift();
+  dialog.showModal();
+  document.getElementById('report-ok').focus();
+}
+refreshers.push(showToolReport);
+
+// Runs a tool's handler so that what it throws is reported, never left to
+// the browser's event loop; what the program's C++ threw is reported too.
+function guard(fn) {
+  return (...args) => {
+    try {
+      fn(...args);
+    } catch (e) {
+      reportFailure(String(e?.message ?? e));
+    }
+    const cppError = str(m._cm_last_error());
+    if (cppError) reportFailure(cppError);
+    refresh();
+  };
+}
+
+// What a tool gets: the program, the page's parts, and the hooks to show
+// what it changes. See tools.mjs.
+const app = Object.freeze({
+  m, withText, str,
+  layout, client, canvas, byName, fields,
+  menus,
+  // fn() after every refresh of the page (each 25 ms slot, and after events).
+  onRefresh: (fn) => refreshers.push(fn),
+  refresh,
+  // The client area's places again (after a panel took or gave back room).
+  place: () => place(),
+  // Room the client area leaves for a tool's panel, in CSS pixels.
+  insets,
+  guard,
+  reportFailure,
+  separator: () => separator,
+  // Shows a field's text again after the program changed it.
+  showField: (f) => showField(f),
+});
+for (const tool of tools) tool.install(app);
 
 window.addEventListener('resize', place);
 window.addEventListener('languagechange', () => {

@@ -1,9 +1,10 @@
 // The page's way into the program: plain C functions over the one program
 // object, called by the page's script. The program's handlers go through the
-// core's one dispatch point; Dispatch here is the last guard, so that nothing
-// thrown ever reaches the browser's event loop.
+// core's one dispatch point; Dispatch (entry.h) is the last guard, so that
+// nothing thrown ever reaches the browser's event loop. The tools' calls live
+// in entry_*.cpp beside this file, over the same program.
 
-#include "page_program.h"
+#include "entry.h"
 #include "webgl_api.h"
 
 #include <emscripten/emscripten.h>
@@ -23,27 +24,33 @@ std::string answer;
 std::string lastError;
 int reportField = -1;
 
-template <class F> void Dispatch(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        lastError = e.what();
-    } catch (...) {
-        lastError = "Unknown error";
-    }
-}
-
-const char* Answer(std::string text) {
-    answer = std::move(text);
-    return answer.c_str();
-}
-
 cm::FieldId Id(int field) {
     return static_cast<cm::FieldId>(field);
 }
 
 bool ValidField(int field) {
     return program && field >= 0 && field < cm::kFieldIdCount;
+}
+
+cm::MaskedBox* Box(int field) {
+    return ValidField(field) ? program->box(Id(field)) : nullptr;
+}
+
+} // namespace
+
+namespace cm::page {
+
+PageProgram* ThePage() {
+    return program.get();
+}
+
+void NoteError(std::string text) {
+    lastError = std::move(text);
+}
+
+const char* Answer(std::string text) {
+    answer = std::move(text);
+    return answer.c_str();
 }
 
 std::u32string FromUtf8(const char* s) {
@@ -70,11 +77,11 @@ std::u32string FromUtf8(const char* s) {
     return out;
 }
 
-cm::MaskedBox* Box(int field) {
-    return ValidField(field) ? program->box(Id(field)) : nullptr;
-}
+} // namespace cm::page
 
-} // namespace
+using cm::page::Answer;
+using cm::page::Dispatch;
+using cm::page::FromUtf8;
 
 extern "C" {
 

@@ -168,9 +168,20 @@ void PageProgram::tick() {
     paint();
 }
 
+void PageProgram::restart() {
+    core_.restart();
+    recorder_.clear();
+    ++recorderRevision_;
+}
+
 void PageProgram::paint() {
     core_.readFrame();
     pointLabels_ = core_.pointLabels();
+    // Both timers bring a frame every 25 ms, also while paused; an unchanged
+    // sample is not a change.
+    const ProgramState& s = core_.state();
+    if (recorder_.record(s.t, s.coefficients, core_.pointParameters(), core_.relativeMotion()))
+        ++recorderRevision_;
     if (!gl_ || clientWidth_ <= 0 || clientHeight_ <= 0) return;
     const FrameInputs in = frameInputs();
     // A picture identical to the one on screen is not drawn again.

@@ -5,6 +5,7 @@
 
 #include "core/program_core.h"
 #include "model/fields.h"
+#include "model/kinematics_recorder.h"
 #include "model/masked_cells.h"
 #include "model/parameters.h"
 #include "model/simulation.h"
@@ -71,7 +72,7 @@ class PageProgram : private FailureReports::Face {
     // redraw. Each is one handler, dispatched through the core's reports.
     void timerSlot();
     void toggleRunning() { core_.toggleRunning(); }
-    void restart() { core_.restart(); }
+    void restart();
     bool running() const { return core_.running(); }
     float time() const { return core_.state().t; }
     long long ticks() const { return core_.clockTicks(); }
@@ -88,6 +89,17 @@ class PageProgram : private FailureReports::Face {
     void wheel(int angleDelta);
     const CameraState& camera() const { return core_.state().camera; }
     double zoom() const { return core_.zoom(); }
+
+    // The core itself, for the tools that move the clock, the camera's frame
+    // or the point; a face shows what they change after each call.
+    ProgramCore& core() { return core_; }
+    const ProgramCore& core() const { return core_; }
+    // The run's kinematics, recorded from every frame read as the window's
+    // tools record it: the readouts, plots, traces and exports read it.
+    const KinematicsRecorder& recorder() const { return recorder_; }
+    KinematicsRecorder& recorder() { return recorder_; }
+    // Counts the recorder's changes, so the page redraws what shows them only then.
+    unsigned long recorderRevision() const { return recorderRevision_; }
 
     void setGl(GlApi* gl) { gl_ = gl; }
     long long framesPresented() const { return framesPresented_; }
@@ -115,6 +127,8 @@ class PageProgram : private FailureReports::Face {
     void unmarkField(FieldKey field) override;
 
     ProgramCore core_;
+    KinematicsRecorder recorder_;
+    unsigned long recorderRevision_ = 0;
     std::array<std::optional<MaskedBox>, kFieldIdCount> boxes_{};
     std::string timeLabel_;
     std::array<std::string, 3> pointLabels_{"Label15", "Label16", "Label19"};

@@ -15,6 +15,9 @@ export function chromiumPath() {
   throw new Error('Debian\'s chromium is not installed (apt-get install chromium)');
 }
 
+// The menu bar's strip above the client area, in CSS pixels (page.css).
+export const kMenuBarHeight = 26;
+
 export async function launch({ locale = 'ru-RU' } = {}) {
   if (!existsSync(resolve(siteDir, 'index.html')))
     throw new Error(`no built site in ${siteDir}: run web/build.sh`);
@@ -29,8 +32,9 @@ export async function launch({ locale = 'ru-RU' } = {}) {
   return {
     browser,
     url,
+    // A page whose client area (below the menu bar) is width x height.
     async page({ width = 822, height = 739, pageLocale = locale } = {}) {
-      const context = await browser.newContext({ viewport: { width, height }, locale: pageLocale, deviceScaleFactor: 1 });
+      const context = await browser.newContext({ viewport: { width, height: height + kMenuBarHeight }, locale: pageLocale, deviceScaleFactor: 1 });
       const page = await context.newPage();
       const errors = [];
       page.on('pageerror', (e) => errors.push(e.message));

@@ -6,7 +6,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { launch, siteDir } from './browser.mjs';
+import { kMenuBarHeight, launch, siteDir } from './browser.mjs';
 import { compareFrames, nativeFrame, pageFrame, until, waitTicks } from './support.mjs';
 
 const { layout } = await import(join(siteDir, 'layout.mjs'));
@@ -50,7 +50,8 @@ describe('places', () => {
       const scale = Math.min(width / layout.clientWidth, height / layout.clientHeight);
       const rects = await page.evaluate((names) => Object.fromEntries(names.map((n) => {
         const r = document.getElementById(n).getBoundingClientRect();
-        return [n, { left: r.left, top: r.top, width: r.width, height: r.height }];
+        const top = document.getElementById('client').getBoundingClientRect().top;
+        return [n, { left: r.left, top: r.top - top, width: r.width, height: r.height }];
       })), layout.components.map((c) => c.name));
       for (const c of layout.components) {
         const want = designPlace(c, width, scale);
@@ -78,7 +79,7 @@ describe('places', () => {
   }
 
   test('on a screen of two device pixels a pixel the scene is the native frame of twice the size', async () => {
-    const context = await app.browser.newContext({ viewport: { width: 822, height: 739 }, deviceScaleFactor: 2, locale: 'ru-RU' });
+    const context = await app.browser.newContext({ viewport: { width: 822, height: 739 + kMenuBarHeight }, deviceScaleFactor: 2, locale: 'ru-RU' });
     const page = await context.newPage();
     await page.goto(app.url);
     await page.waitForSelector('#client[data-ready="true"]');

@@ -4,7 +4,7 @@
 // the same inputs.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch } from './browser.mjs';
+import { kMenuBarHeight, launch } from './browser.mjs';
 import { compareFrames, nativeFrame, nativeLabels, pageFrame, until, waitTicks } from './support.mjs';
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
@@ -169,7 +169,7 @@ describe('the camera', () => {
   });
 
   test('a touch drag turns it too', async () => {
-    const context = await app.browser.newContext({ viewport: { width: 822, height: 739 }, hasTouch: true, locale: 'ru-RU' });
+    const context = await app.browser.newContext({ viewport: { width: 822, height: 739 + kMenuBarHeight }, hasTouch: true, locale: 'ru-RU' });
     const page = await context.newPage();
     await page.goto(app.url);
     await page.waitForSelector('#client[data-ready="true"]');
@@ -224,7 +224,7 @@ describe('the picture', () => {
     await page.keyboard.press('Control+A');
     await page.keyboard.type('q');
     await until(page, () => document.getElementById('Edit6').classList.contains('marked'));
-    await page.setViewportSize({ width: 900, height: 760 });
+    await page.setViewportSize({ width: 900, height: 760 + kMenuBarHeight });
     await until(page, () => window.compositeMotion.geometry().width === 900);
     // A resized canvas starts blank (black, being opaque); the ground's
     // yellow in the corner is the last picture put back.

@@ -1,0 +1,5 @@
+// The page's tools beyond the window's own panels, each a module with
+// install(app), installed in this order once the program runs (main.mjs says
+// what `app` holds).
+export const tools = [
+];
