@@ -20,22 +20,25 @@ long double Norm(const Vec3l& v) {
 
 } // namespace
 
-KinematicsSample EvaluateKinematics(float t, const Coefficients& c, const PointParameters& p) {
-    KinematicsSample k;
-    k.t = t;
+LawRates EvaluateLawRates(float t, const Coefficients& c) {
     const long double time = t;
-
-    // The phases exactly as EvaluateLaws forms them, so that the derivatives
-    // belong to the very laws that place the marker.
+    LawRates r;
     const long double rate1 = static_cast<long double>(c.k1) / c.b1;
     const long double phase1 = static_cast<long double>(c.k1) * time / c.b1;
-    const long double dF1 = c.b2 * std::cos(phase1) * c.k1 / c.b1;
-    const long double d2F1 = -c.b2 * std::sin(phase1) * (rate1 * rate1);
+    r.dF1 = c.b2 * std::cos(phase1) * c.k1 / c.b1;
+    r.d2F1 = -c.b2 * std::sin(phase1) * (rate1 * rate1);
 
     const long double rate2 = kTwoPi / c.a2;
     const long double phase2 = kTwoPi * time / c.a2;
-    const long double omega = -c.a1 * std::sin(phase2) * rate2;
-    const long double eps = -c.a1 * std::cos(phase2) * (rate2 * rate2);
+    r.omega = -c.a1 * std::sin(phase2) * rate2;
+    r.eps = -c.a1 * std::cos(phase2) * (rate2 * rate2);
+    return r;
+}
+
+KinematicsSample EvaluateKinematics(float t, const Coefficients& c, const PointParameters& p) {
+    KinematicsSample k;
+    k.t = t;
+    const auto [dF1, d2F1, omega, eps] = EvaluateLawRates(t, c);
 
     k.laws = EvaluateLaws(t, c);
     k.dF1 = static_cast<double>(dF1);

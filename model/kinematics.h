@@ -58,6 +58,17 @@ struct KinematicsSample {
     double absoluteSpeed = 0, relativeSpeed = 0, transportSpeed = 0;
 };
 
+// The laws' analytic first and second derivatives at time t, unrounded: the
+// cart's velocity and acceleration along x, and the disk's angular velocity
+// and acceleration about +x. The phases are formed exactly as EvaluateLaws
+// forms them, so that the derivatives belong to the very laws that place the
+// marker.
+struct LawRates {
+    long double dF1 = 0, d2F1 = 0;
+    long double omega = 0, eps = 0;
+};
+LawRates EvaluateLawRates(float t, const Coefficients& c);
+
 // The kinematics at time t. b1 = 0 or a2 = 0 makes the affected law undefined:
 // its quantities come out NaN (the floating-point exceptions are masked), and
 // the other motion's quantities stay as they are.
