@@ -53,35 +53,11 @@ const char* Answer(std::string text) {
     return answer.c_str();
 }
 
-std::u32string FromUtf8(const char* s) {
-    std::u32string out;
-    const auto* p = reinterpret_cast<const unsigned char*>(s);
-    while (*p) {
-        char32_t c = *p;
-        int more = 0;
-        if (c >= 0xF0) {
-            c &= 0x07;
-            more = 3;
-        } else if (c >= 0xE0) {
-            c &= 0x0F;
-            more = 2;
-        } else if (c >= 0xC0) {
-            c &= 0x1F;
-            more = 1;
-        }
-        ++p;
-        for (; more > 0 && (*p & 0xC0) == 0x80; --more, ++p)
-            c = (c << 6) | (*p & 0x3F);
-        out += c;
-    }
-    return out;
-}
-
 } // namespace cm::page
 
 using cm::page::Answer;
 using cm::page::Dispatch;
-using cm::page::FromUtf8;
+using cm::FromUtf8;
 
 extern "C" {
 

@@ -4,10 +4,14 @@
 
 #include "page_program.h"
 
+#include "model/utf8.h"
+
 #include <exception>
 #include <string>
 
 namespace cm::page {
+
+using cm::FromUtf8;
 
 // The program the page started (null before cm_start).
 PageProgram* ThePage();
@@ -17,8 +21,6 @@ const char* Answer(std::string text);
 
 // What the last call that failed threw; the script asks with cm_last_error.
 void NoteError(std::string text);
-
-std::u32string FromUtf8(const char* s);
 
 // Runs a handler so that nothing it throws reaches the browser's event loop.
 template <class F> void Dispatch(F&& f) {

@@ -1,5 +1,7 @@
 #include "page_program.h"
 
+#include "model/utf8.h"
+
 #include "input/view_presets.h"
 
 #include <cmath>
@@ -14,28 +16,6 @@ bool SameCells(const MaskedCells& a, const MaskedCells& b) {
     for (int i = 0; i < MaskedCells::kCells; ++i)
         if (a.cell(i) != b.cell(i)) return false;
     return true;
-}
-
-std::string ToUtf8(std::u32string_view s) {
-    std::string out;
-    for (const char32_t c : s) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
 }
 
 } // namespace
