@@ -99,7 +99,8 @@ class OpenDialog : public QFileDialog {
         list_->setObjectName(QStringLiteral("OddNames"));
         list_->setAccessibleName(FileDialogs::tr("Файлы с именами не в кодировке UTF-8"));
         list_->setAccessibleDescription(FileDialogs::tr(
-            "Байты имени, которые нельзя показать, записаны как \\xNN; Enter открывает файл"));
+            "Байты имени, которые нельзя показать, записаны как \\xNN; Enter или двойной щелчок "
+            "открывает файл"));
         list_->setToolTip(list_->accessibleDescription());
         label_->setBuddy(list_);
         if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
@@ -146,7 +147,8 @@ class OpenDialog : public QFileDialog {
             item->setData(Qt::UserRole, name);
         }
         const bool any = list_->count() > 0;
-        if (any) list_->setCurrentRow(0);
+        // The keyboard starts on the first, but nothing looks chosen yet.
+        if (any) list_->setCurrentRow(0, QItemSelectionModel::NoUpdate);
         // Rows for a few names; more scroll.
         list_->setFixedHeight(list_->sizeHintForRow(0) * std::min(list_->count(), 4) +
                               2 * list_->frameWidth() + 2);

@@ -470,8 +470,8 @@ Qt&apos;s options (-platform NAME, -display DISPLAY, -style STYLE, -reverse and 
         <translation>Files whose names are not in UTF-8</translation>
     </message>
     <message>
-        <source>Байты имени, которые нельзя показать, записаны как \xNN; Enter открывает файл</source>
-        <translation>Bytes of a name that cannot be shown are written as \xNN; Enter opens the file</translation>
+        <source>Байты имени, которые нельзя показать, записаны как \xNN; Enter или двойной щелчок открывает файл</source>
+        <translation>Bytes of a name that cannot be shown are written as \xNN; Enter or a double click opens the file</translation>
     </message>
 </context>
 <context>
