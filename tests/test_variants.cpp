@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -461,17 +462,20 @@ class TestVariants : public cm::test::WindowSuite {
     // all) are listed in the Open dialog, shown with escapes, below Qt's own
     // list, which leaves them out; the keyboard reaches them, Enter opens the
     // very file, and the report of one that is no variant shows its escapes.
-    // A name that passes no filter, and a folder, are not listed.
+    // A name the filter chosen does not pass, and a folder, are not listed.
     void namesNotInUtf8AreListedAndOpen_data() {
+        QTest::addColumn<bool>("allFiles"); // "Все файлы (*)" chosen by keys
         QTest::addColumn<int>("row");
         QTest::addColumn<bool>("variant");
-        QTest::newRow("cp1251, a variant") << 0 << true;
-        QTest::newRow("FF FE, not a variant") << 1 << false;
+        QTest::newRow("cp1251, a variant") << false << 0 << true;
+        QTest::newRow("FF FE, not a variant") << false << 1 << false;
+        QTest::newRow("another extension, all files") << true << 1 << true;
     }
     void namesNotInUtf8AreListedAndOpen() {
+        QFETCH(bool, allFiles);
         QFETCH(int, row);
         QFETCH(bool, variant);
-        const QString folder = dir.filePath(QStringLiteral("odd-%1").arg(row));
+        const QString folder = dir.filePath(QStringLiteral("odd-%1-%2").arg(allFiles).arg(row));
         QVERIFY(QDir().mkpath(folder));
         const QByteArray native = QFile::encodeName(folder);
         const auto put = [&](const QByteArray& name, const QByteArray& bytes) {
@@ -486,14 +490,20 @@ class TestVariants : public cm::test::WindowSuite {
         put("\xff.txt", good);
         put(QStringLiteral("обычный.cmvariant").toUtf8(), good);
         QCOMPARE(::mkdir((native + "/\xfe\xfe.cmvariant").constData(), 0755), 0);
-        const QStringList shown = {QStringLiteral("\\xC2\\xE0\\xF0\\xE8\\xE0\\xED\\xF2.cmvariant"),
-                                   QStringLiteral("\\xFF\\xFE.cmvariant")};
+        // By their bytes; "\xFF." comes before "\xFF\xFE".
+        QList<QByteArray> raw = {"\xc2\xe0\xf0\xe8\xe0\xed\xf2.cmvariant", "\xff\xfe.cmvariant"};
+        QStringList shown = {QStringLiteral("\\xC2\\xE0\\xF0\\xE8\\xE0\\xED\\xF2.cmvariant"),
+                             QStringLiteral("\\xFF\\xFE.cmvariant")};
+        if (allFiles) {
+            raw.insert(1, "\xff.txt");
+            shown.insert(1, QStringLiteral("\\xFF.txt"));
+        }
 
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         QStringList listed;
         int tabs = 0, ticks = 0;
-        bool typed = false, done = false;
+        bool typed = false, filtered = !allFiles, done = false;
         QTimer answer;
         connect(&answer, &QTimer::timeout, this, [&] {
             auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -514,6 +524,16 @@ class TestVariants : public cm::test::WindowSuite {
             }
             auto* odd = files->findChild<QListWidget*>(QStringLiteral("OddNames"));
             if (!odd || !odd->isVisible() || files->directory().absolutePath() != folder) return;
+            if (!filtered) {
+                // The second filter, by the arrow key on the types' box.
+                auto* types = files->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                QVERIFY(types);
+                types->setFocus();
+                QTest::keyClick(types, Qt::Key_Down);
+                QCOMPARE(files->selectedNameFilter(), QStringLiteral("Все файлы (*)"));
+                filtered = true;
+                return;
+            }
             listed.clear();
             for (int i = 0; i < odd->count(); ++i)
                 listed << odd->item(i)->text();
@@ -581,8 +601,7 @@ class TestVariants : public cm::test::WindowSuite {
         QVERIFY(!proposed.contains(QChar(0xFFFD)));
         QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
         // The file that was opened is as it was.
-        const int fd = ::open((native + "/\xc2\xe0\xf0\xe8\xe0\xed\xf2.cmvariant").constData(),
-                              O_RDONLY);
+        const int fd = ::open((native + '/' + raw[row]).constData(), O_RDONLY);
         QVERIFY(fd >= 0);
         QByteArray kept(good.size() + 1, '\0');
         QCOMPARE(::read(fd, kept.data(), size_t(kept.size())), ssize_t(good.size()));
