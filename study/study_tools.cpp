@@ -154,7 +154,7 @@ void StudyTools::buildMenus() {
     file->addAction(tr("Экспорт данных в CSV…"), this, [this] { askCsvExport(&form_); });
     file->addAction(tr("Набор вариантов…"), this, &StudyTools::showClassSet);
     video_ = new VideoRecorder(
-        form_, [this] { return on_; }, *settings_, this);
+        form_, [this] { return on_; }, [this] { return style_; }, *settings_, this);
     file->addAction(tr("Записать видео…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), video_,
                     &VideoRecorder::ask);
     file->addSeparator();

@@ -2,6 +2,7 @@
 
 #include "render/scene_surface.h"
 #include "model/number_parser.h"
+#include "study/file_dialogs.h"
 #include "study/settings_store.h"
 #include "study/teaching_texts.h"
 #include "window/form1.h"
@@ -133,7 +134,9 @@ bool VariantActions::openNative(const QByteArray& nativePath) {
         return false;
     }
     apply(variant);
-    path_ = QFile::decodeName(nativePath);
+    // As it can be shown: a name that is not UTF-8 keeps its odd bytes as
+    // \xNN, never as the replacement character a decoding would leave.
+    path_ = ShownPath(nativePath);
     showTitleAndNote();
     if (check_) emit checkAsked(check_->moment, check_->values);
     return true;
@@ -205,11 +208,12 @@ void VariantActions::askOpen() {
     // dialog of this run was last left in.
     QString folder = settings_.folder(DialogFolder::OpenVariant);
     if (folder.isEmpty()) folder = QDir::currentPath();
-    const QString path =
-        QFileDialog::getOpenFileName(&form_, tr("Открыть вариант"), folder, filter());
+    const QByteArray path =
+        AskFileToOpen(&form_, tr("Открыть вариант"), folder, filter().split(QStringLiteral(";;")));
     if (path.isEmpty()) return;
-    settings_.rememberFolder(DialogFolder::OpenVariant, path);
-    open(path);
+    // The folder is one the dialog showed, so it is text whatever the name.
+    settings_.rememberFolder(DialogFolder::OpenVariant, QFile::decodeName(path));
+    openNative(path);
 }
 
 void VariantActions::askSave() {

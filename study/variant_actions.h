@@ -42,7 +42,8 @@ class VariantActions : public QObject {
     const QString& title() const { return title_; }
     const QString& note() const { return note_; }
     void setTitleAndNote(const QString& title, const QString& note);
-    // The file last opened or saved, empty before either.
+    // The file last opened or saved, empty before either; the bytes of a
+    // name that is not UTF-8 are written \xNN.
     const QString& filePath() const { return path_; }
 
     // The dialogs behind the menu items.

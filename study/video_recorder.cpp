@@ -125,12 +125,17 @@ struct VideoRecorder::Inputs {
     CameraState camera;
     double zoom = 1;
     OverlaySwitches on{};
+    OverlayStyle style;
+    // The camera rides with the cart in its frame: the view's centre follows F1.
+    ViewFrame frame = ViewFrame::Fixed;
     std::string separator;
 };
 
 VideoRecorder::VideoRecorder(TForm1& form, std::function<OverlaySwitches()> overlays,
-                             SettingsStore& settings, QObject* parent)
-    : QObject(parent), form_(form), overlays_(std::move(overlays)), settings_(settings) {}
+                             std::function<OverlayStyle()> style, SettingsStore& settings,
+                             QObject* parent)
+    : QObject(parent), form_(form), overlays_(std::move(overlays)), style_(std::move(style)),
+      settings_(settings) {}
 
 QSize VideoRecorder::windowSize() const {
     const FrameInputs in = form_.currentFrameInputs();
@@ -225,6 +230,10 @@ VideoRecorder::Outcome VideoRecorder::record(const VideoJob& job) {
     in.camera = form_.state().camera;
     in.zoom = form_.zoom();
     in.on = overlays_();
+    if (style_) in.style = style_();
+    in.style.camera = in.camera;
+    in.style.zoom = in.zoom;
+    in.frame = form_.viewFrame();
     in.separator = form_.separator();
 
     ClockTicks ticks;
@@ -294,7 +303,7 @@ VideoRecorder::Outcome VideoRecorder::encode(const VideoJob& job, const Inputs& 
     if (overlay) kinematics.replayTo(ticks.times.front(), c, p, motion);
     const std::function<void(GlApi&)> drawOverlay = [&](GlApi& gl) {
         if (kinematics.hasLatest())
-            DrawKinematicsOverlay(gl, kinematics.latest(), kinematics.traces(), in.on);
+            DrawKinematicsOverlay(gl, kinematics.latest(), kinematics.traces(), in.on, in.style);
     };
 
     FrameInputs frame;
@@ -304,6 +313,7 @@ VideoRecorder::Outcome VideoRecorder::encode(const VideoJob& job, const Inputs& 
     frame.viewportWidth = target.size().width();
     frame.viewportHeight = target.size().height();
     frame.zoom = in.zoom;
+    frame.frame = in.frame;
     // The one picture every frame is read into: a recording of any length
     // holds no more than this and the encoder's few.
     QImage picture;
@@ -312,6 +322,8 @@ VideoRecorder::Outcome VideoRecorder::encode(const VideoJob& job, const Inputs& 
     for (const float t : ticks.times) {
         const TrackedPoint point = MarkerPosition(t, c, p, motion);
         frame.point = ScenePoint{point.x, point.y, point.z};
+        // As the window's view shifts at each tick (ProgramCore::viewShiftX).
+        frame.shiftX = in.frame == ViewFrame::Cart ? EvaluateLaws(t, c).F1 : 0.0;
         if (overlay) kinematics.record(t, c, p, motion);
         DrawFrame(target.gl(), frame, overlay ? drawOverlay : std::function<void(GlApi&)>());
         target.read(picture);

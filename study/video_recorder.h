@@ -38,7 +38,8 @@ struct VideoJob {
     // (its client area, which the scene's view is made for). An odd side
     // loses its last pixel, as 4:2:0 video needs both even.
     QSize size;
-    // The vectors and traces that are on in the window, drawn as it draws them.
+    // The vectors and traces that are on in the window, drawn as it draws them
+    // (their scale and names too), in the frame the window is watched from.
     bool overlay = true;
     // The clock's time, as the window's time label writes it, in a corner.
     bool timeLabel = true;
@@ -51,10 +52,11 @@ class VideoRecorder : public QObject {
     // More than this many frames (seven hours at the default step) is refused.
     static constexpr std::size_t kFrameLimit = 1'000'000;
 
-    // `overlays` tells which of the window's overlay items are on; `settings`
-    // keeps the dialog's folder.
-    VideoRecorder(TForm1& form, std::function<OverlaySwitches()> overlays, SettingsStore& settings,
-                  QObject* parent);
+    // `overlays` tells which of the window's overlay items are on and `style`
+    // how its arrows are shown (the scale and the names; the camera and zoom
+    // are taken from the window); `settings` keeps the dialog's folder.
+    VideoRecorder(TForm1& form, std::function<OverlaySwitches()> overlays,
+                  std::function<OverlayStyle()> style, SettingsStore& settings, QObject* parent);
 
     // Asks what to record in a dialog, then records it.
     void ask();
@@ -82,6 +84,7 @@ class VideoRecorder : public QObject {
 
     TForm1& form_;
     std::function<OverlaySwitches()> overlays_;
+    std::function<OverlayStyle()> style_;
     SettingsStore& settings_;
     VideoJob last_;
 };

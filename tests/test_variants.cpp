@@ -3,6 +3,7 @@
 // a file dropped on the window, resetting to the start texts, and the menu.
 
 #include "render/scene_surface.h"
+#include "study/settings_store.h"
 #include "study/study_tools.h"
 #include "study/variant_actions.h"
 #include "tests/support/window_fixture.h"
@@ -10,6 +11,8 @@
 #include "window/masked_edit.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -19,6 +22,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -452,6 +456,159 @@ class TestVariants : public cm::test::WindowSuite {
         QVERIFY(!tools->variants().openNative(folder + "/\xff\xfe-\xd0\x9f.cmvariant"));
         QCOMPARE(reports, QStringList{"Вариант не открыт: файл «" + dir.path() +
                                       "/\\xFF\\xFE-П.cmvariant» — такого файла нет."});
+    }
+
+    // Names made on another system (cp1251, or bytes that are no encoding at
+    // all) are listed in the Open dialog, shown with escapes, below Qt's own
+    // list, which leaves them out; the keyboard reaches them, Enter opens the
+    // very file, and the report of one that is no variant shows its escapes.
+    // A name the filter chosen does not pass, and a folder, are not listed.
+    void namesNotInUtf8AreListedAndOpen_data() {
+        QTest::addColumn<bool>("allFiles"); // "Все файлы (*)" chosen by keys
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("variant");
+        QTest::newRow("cp1251, a variant") << false << 0 << true;
+        QTest::newRow("FF FE, not a variant") << false << 1 << false;
+        QTest::newRow("another extension, all files") << true << 1 << true;
+    }
+    void namesNotInUtf8AreListedAndOpen() {
+        QFETCH(bool, allFiles);
+        QFETCH(int, row);
+        QFETCH(bool, variant);
+        const QString folder = dir.filePath(QStringLiteral("odd-%1-%2").arg(allFiles).arg(row));
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray native = QFile::encodeName(folder);
+        const auto put = [&](const QByteArray& name, const QByteArray& bytes) {
+            const int fd = ::open((native + '/' + name).constData(), O_WRONLY | O_CREAT, 0644);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+            ::close(fd);
+        };
+        const QByteArray good = VariantJson(OtherTexts(), " \"title\": \"Вариант 8\",");
+        put("\xc2\xe0\xf0\xe8\xe0\xed\xf2.cmvariant", good);
+        put("\xff\xfe.cmvariant", "{ not a variant");
+        put("\xff.txt", good);
+        put(QStringLiteral("обычный.cmvariant").toUtf8(), good);
+        QCOMPARE(::mkdir((native + "/\xfe\xfe.cmvariant").constData(), 0755), 0);
+        // By their bytes; "\xFF." comes before "\xFF\xFE".
+        QList<QByteArray> raw = {"\xc2\xe0\xf0\xe8\xe0\xed\xf2.cmvariant", "\xff\xfe.cmvariant"};
+        QStringList shown = {QStringLiteral("\\xC2\\xE0\\xF0\\xE8\\xE0\\xED\\xF2.cmvariant"),
+                             QStringLiteral("\\xFF\\xFE.cmvariant")};
+        if (allFiles) {
+            raw.insert(1, "\xff.txt");
+            shown.insert(1, QStringLiteral("\\xFF.txt"));
+        }
+
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QStringList listed;
+        int tabs = 0, ticks = 0;
+        bool typed = false, filtered = !allFiles, done = false;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!files || done) return;
+            // A dialog that never shows the list is closed, and the test fails below.
+            if (++ticks > 100) {
+                files->reject();
+                return;
+            }
+            if (!typed) {
+                // The folder typed into the name field and Enter, as a user goes there.
+                auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QVERIFY(name);
+                name->setText(folder);
+                QTest::keyClick(name, Qt::Key_Return);
+                typed = true;
+                return;
+            }
+            auto* odd = files->findChild<QListWidget*>(QStringLiteral("OddNames"));
+            if (!odd || !odd->isVisible() || files->directory().absolutePath() != folder) return;
+            if (!filtered) {
+                // The second filter, by the arrow key on the types' box.
+                auto* types = files->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                QVERIFY(types);
+                types->setFocus();
+                QTest::keyClick(types, Qt::Key_Down);
+                QCOMPARE(files->selectedNameFilter(), QStringLiteral("Все файлы (*)"));
+                filtered = true;
+                return;
+            }
+            listed.clear();
+            for (int i = 0; i < odd->count(); ++i)
+                listed << odd->item(i)->text();
+            QVERIFY(!odd->accessibleName().isEmpty());
+            // Tab through the dialog to the list, then the row by arrows.
+            while (QApplication::focusWidget() != odd && tabs < 40) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                ++tabs;
+            }
+            done = true;
+            QVERIFY(QApplication::focusWidget() == odd);
+            QTest::keyClick(odd, Qt::Key_Home);
+            for (int i = 0; i < row; ++i)
+                QTest::keyClick(odd, Qt::Key_Down);
+            QTest::keyClick(odd, Qt::Key_Return);
+        });
+        answer.start(50);
+        QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
+        answer.stop();
+        QVERIFY(done);
+        QCOMPARE(listed, shown);
+        QVERIFY2(tabs < 40, "Tab never reached the list");
+        const QString path = folder + QLatin1Char('/') + shown[row];
+        if (variant) {
+            QTRY_COMPARE(fieldTexts(), OtherTexts());
+            QCOMPARE(tools->variants().title(), QStringLiteral("Вариант 8"));
+            QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
+        } else {
+            QTRY_COMPARE(reports.size(), 1);
+            QVERIFY2(reports[0].startsWith("Вариант не открыт: файл «" + path + "» — ") &&
+                         !reports[0].contains(QStringLiteral("такого файла нет")),
+                     qPrintable(reports[0]));
+            return;
+        }
+
+        // Saving proposes the name as it was shown, never a replacement
+        // character, and writes a file of that name.
+        qDeleteAll(form->findChildren<QDialog*>(QStringLiteral("VariantNote")));
+        tools->settings().rememberFolder(DialogFolder::SaveVariant, path);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QString proposed;
+        QTimer save;
+        connect(&save, &QTimer::timeout, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) return;
+            if (modal->objectName() == QLatin1String("VariantDetails")) {
+                for (QPushButton* b : modal->findChildren<QPushButton*>())
+                    if (b->text() == QStringLiteral("Выбрать файл…"))
+                        QTest::mouseClick(b, Qt::LeftButton);
+            } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+                auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                if (!name || name->text().isEmpty()) return;
+                proposed = name->text();
+                for (QPushButton* b : files->findChildren<QPushButton*>())
+                    if (b->isVisible() && b->isEnabled() && b->isDefault())
+                        QTest::mouseClick(b, Qt::LeftButton);
+            }
+        });
+        save.start(50);
+        QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(QFile::exists(path));
+        save.stop();
+        QCOMPARE(proposed, shown[row]);
+        QVERIFY(!proposed.contains(QChar(0xFFFD)));
+        QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
+        // The file that was opened is as it was.
+        const int fd = ::open((native + '/' + raw[row]).constData(), O_RDONLY);
+        QVERIFY(fd >= 0);
+        QByteArray kept(good.size() + 1, '\0');
+        QCOMPARE(::read(fd, kept.data(), size_t(kept.size())), ssize_t(good.size()));
+        ::close(fd);
+        QCOMPARE(kept.left(good.size()), good);
+        QVERIFY(tools->variants().open(path));
+        QCOMPARE(fieldTexts(), OtherTexts());
     }
 
     void failedSaveIsReportedAndKeepsTheOldFile() {

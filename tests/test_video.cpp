@@ -8,6 +8,7 @@
 #include "render/offscreen_frame.h"
 #include "render/overlay.h"
 #include "study/save_file.h"
+#include "study/instant_tools.h"
 #include "study/settings_store.h"
 #include "study/study_tools.h"
 #include "study/video_memory.h"
@@ -153,6 +154,17 @@ int Differing(const QImage& a, const QImage& b) {
             count += worst > 64;
         }
     }
+    return count;
+}
+
+// How many pixels differ in brightness by more than video coding makes them:
+// 4:2:0 video keeps the brightness of every pixel and only a quarter of the
+// colour, so a colour edge bleeds while its brightness stays put.
+int DifferingInBrightness(const QImage& a, const QImage& b) {
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 40;
     return count;
 }
 
@@ -550,6 +562,160 @@ class TestVideo : public cm::test::WindowSuite {
         QVERIFY(Near(fixed.pixelColor(mid), kGround, 40));
         QVERIFY2(moving.pixelColor(mid).green() + 100 < kGround.green(),
                  qPrintable(moving.pixelColor(mid).name()));
+    }
+
+    // Watched from the cart, with the vectors stretched and named, the video
+    // is the window's picture: the same view riding with the cart, the same
+    // arrows with their names, and the cart standing still from frame to
+    // frame while the disk turns.
+    void cartsFrameScaleAndNamesAsInTheWindow() {
+        startWindow({.tools = true, .keepReports = true, .show = Show::ForPixels});
+        // A client area of even sides, which the video keeps whole.
+        const QSize client(822, 740);
+        form->resize(client + form->size() - form->client()->size());
+        QTRY_COMPARE(form->client()->size(), client);
+        QCOMPARE(tools->video().windowSize(), client);
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QVERIFY(!form->isRunning());
+        tools->applyPreset(ViewPreset::FromSide); // x across the screen, z up
+        tools->viewFrameAction(ViewFrame::Cart)->trigger();
+        tools->vectorScaleAction(2)->trigger();
+        tools->setVectorNames(true);
+        for (auto item : {StudyTools::TransportVelocity, StudyTools::RelativeVelocity,
+                          StudyTools::AbsoluteAcceleration, StudyTools::AbsoluteTrace})
+            tools->setOverlay(item, true);
+        tools->instant().goToMoment(QStringLiteral("1"));
+        QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
+        const float t1 = form->state().t;
+
+        // The window's own picture, as its screenshot saves it.
+        const long long presented = form->framesPresented();
+        form->overlayChanged();
+        form->Timer2Timer();
+        QVERIFY(QTest::qWaitFor([&] { return form->framesPresented() > presented; }, 5000));
+        const QString shotPath = dir.filePath(QStringLiteral("window.png"));
+        tools->saveScreenshot(shotPath);
+        const QImage shot(shotPath);
+        QVERIFY(!shot.isNull());
+        const QPoint clientAt = form->client()->mapTo(form.get(), QPoint(0, 0));
+
+        // A second of video from that moment at the window's size.
+        VideoJob j = job(QStringLiteral("cart.mp4"), t1 + 1.0, QSize());
+        j.start = t1;
+        QCOMPARE(tools->video().record(j), VideoRecorder::Written);
+        QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
+        const Decoded video = Decode(j.path);
+        QVERIFY2(video.error.isEmpty(), qPrintable(video.error));
+        QCOMPARE(video.frames.size(), 40);
+        const QSize size(video.width, video.height);
+
+        // The scene's strip between the panels, in client pixels, where the
+        // window shows the picture the video holds whole.
+        const QWidget* scene = form->sceneContainer();
+        const QRect strip =
+            QRect(scene->mapTo(form->client(), QPoint(0, 0)), scene->size()).adjusted(4, 4, -4, -4);
+        const auto differingInStrip = [&](const QImage& frame) {
+            const QImage a = shot.copy(strip.translated(clientAt));
+            const QImage b = frame.copy(strip);
+            return DifferingInBrightness(a, b);
+        };
+        const int area = strip.width() * strip.height();
+        const int againstWindow = differingInStrip(video.frames.front());
+        // The moving scene over a second, for scale: what a picture that is
+        // not the window's differs by.
+        const int againstLater = differingInStrip(video.frames.back());
+        QVERIFY2(againstLater > area / 200, qPrintable(QString::number(againstLater)));
+        QVERIFY2(againstWindow < area / 2000 && againstWindow * 10 < againstLater,
+                 qPrintable(QStringLiteral("%1 pixels differ from the window's, %2 from a second "
+                                           "later, of %3")
+                                .arg(againstWindow)
+                                .arg(againstLater)
+                                .arg(area)));
+
+        // The cart's face towards the camera, near both ends and in the
+        // middle, on the same pixels in the first and the last frame, though
+        // the cart has moved along x by more than half a unit meanwhile.
+        const Coefficients& c = form->state().coefficients;
+        float tLast = t1;
+        for (int i = 1; i < video.frames.size(); ++i)
+            tLast = AdvanceClock(tLast, 200, c.dt);
+        const double F1first = EvaluateLaws(t1, c).F1;
+        const double F1last = EvaluateLaws(tLast, c).F1;
+        QVERIFY2(std::abs(F1last - F1first) > 0.5, qPrintable(QString::number(F1last - F1first)));
+        const double alpha = form->pointParameters().alpha;
+        const QColor red(255, 0, 0);
+        for (double dx : {-1.6, 0.0, 1.6}) {
+            // In the cart's frame the view's centre is F1 along x: the cart's
+            // x less F1 is the same at every moment.
+            const QPoint at = Project({alpha + dx, 1, -0.3}, form->state().camera,
+                                      double(size.width()) / size.height(), size)
+                                  .toPoint();
+            QVERIFY(strip.contains(at));
+            QVERIFY2(Near(video.frames.front().pixelColor(at), red, 40),
+                     qPrintable(video.frames.front().pixelColor(at).name()));
+            QVERIFY2(Near(video.frames.back().pixelColor(at), red, 40),
+                     qPrintable(video.frames.back().pixelColor(at).name()));
+        }
+    }
+
+    // Each arrow is as long in the video as the vector scale makes it in the
+    // window, in either frame: the transport velocity at t = 0, (4, 0, 0),
+    // is one scene unit at x1.
+    void vectorScaleAsInTheWindow_data() {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<bool>("cart");
+        QTest::newRow("x1") << 1.0 << false;
+        QTest::newRow("x2") << 2.0 << false;
+        QTest::newRow("x2, cart's frame") << 2.0 << true;
+        QTest::newRow("x0.5, cart's frame") << 0.5 << true;
+        QTest::newRow("x4, cart's frame") << 4.0 << true;
+    }
+    void vectorScaleAsInTheWindow() {
+        QFETCH(double, scale);
+        QFETCH(bool, cart);
+        tools->applyPreset(ViewPreset::FromSide);
+        tools->setViewFrame(cart ? ViewFrame::Cart : ViewFrame::Fixed);
+        tools->setVectorScale(scale);
+        QCOMPARE(tools->vectorScale(), scale);
+        // The names would lengthen the run of the arrow's colour.
+        tools->setVectorNames(false);
+        tools->setOverlay(StudyTools::TransportVelocity, true);
+        const QSize size(640, 480);
+        VideoJob j = job(QStringLiteral("scale.mp4"), 0.025, size);
+        QCOMPARE(tools->video().record(j), VideoRecorder::Written);
+        const Decoded video = Decode(j.path);
+        QVERIFY2(video.error.isEmpty(), qPrintable(video.error));
+        QCOMPARE(video.frames.size(), 1);
+        const QImage& frame = video.frames.front();
+
+        const Coefficients& c = form->state().coefficients;
+        const TrackedPoint p = UpdateTrackedPoint(EvaluateLaws(0, c), form->pointParameters());
+        const double shift = cart ? EvaluateLaws(0, c).F1 : 0.0;
+        QVERIFY(std::abs(EvaluateLaws(0, c).F1) > 0.5);
+        const double aspect = double(size.width()) / size.height();
+        const CameraState& camera = form->state().camera;
+        const QPointF from = Project({p.x - shift, p.y, p.z}, camera, aspect, size);
+        const QPointF unit = Project({p.x - shift + 1, p.y, p.z}, camera, aspect, size) - from;
+        const double unitPixels = std::hypot(unit.x(), unit.y());
+        const QPointF step = unit / unitPixels;
+        // Cyan through 4:2:0 video: much blue, little red, whatever the
+        // ground beside it lends the line.
+        const auto cyanNear = [&](QPointF at) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const QColor q = frame.pixelColor(at.toPoint() + QPoint(dx, dy));
+                    if (q.blue() > 150 && q.red() < 110) return true;
+                }
+            return false;
+        };
+        // From the point, through the marker cube, to the arrow's tip.
+        int length = 0;
+        while (length < 2000 && cyanNear(from + step * (length + 1)))
+            ++length;
+        QVERIFY2(std::abs(length - scale * unitPixels) <= 4,
+                 qPrintable(QStringLiteral("%1 px against %2 px a unit")
+                                .arg(length)
+                                .arg(unitPixels)));
     }
 
     void timeLabelInTheCorner() {

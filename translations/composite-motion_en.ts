@@ -460,6 +460,21 @@ Qt&apos;s options (-platform NAME, -display DISPLAY, -style STYLE, -reverse and 
     </message>
 </context>
 <context>
+    <name>cm::FileDialogs</name>
+    <message>
+        <source>Имена не в UTF-8:</source>
+        <translation>Names not in UTF-8:</translation>
+    </message>
+    <message>
+        <source>Файлы с именами не в кодировке UTF-8</source>
+        <translation>Files whose names are not in UTF-8</translation>
+    </message>
+    <message>
+        <source>Байты имени, которые нельзя показать, записаны как \xNN; Enter или двойной щелчок открывает файл</source>
+        <translation>Bytes of a name that cannot be shown are written as \xNN; Enter or a double click opens the file</translation>
+    </message>
+</context>
+<context>
     <name>cm::InstantTools</name>
     <message>
         <source>&amp;Время</source>
