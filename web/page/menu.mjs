@@ -23,6 +23,11 @@ function mnemonic(text) {
   return m ? m[1].toLowerCase() : null;
 }
 
+// A shortcut as menus show it ("Ctrl+G", "→") in the names ARIA gives keys.
+function ariaKeys(shortcut) {
+  return shortcut.replaceAll('Ctrl', 'Control').replaceAll('→', 'ArrowRight').replaceAll('←', 'ArrowLeft');
+}
+
 function textOf(text) {
   return typeof text === 'function' ? text : () => text;
 }
@@ -60,7 +65,7 @@ class Menu {
       key.className = 'menu-key';
       key.textContent = shortcut;
       el.append(key);
-      el.setAttribute('aria-keyshortcuts', shortcut.replaceAll('Ctrl', 'Control'));
+      el.setAttribute('aria-keyshortcuts', ariaKeys(shortcut));
     }
     li.append(el);
     this.el.append(li);
