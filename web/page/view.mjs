@@ -5,6 +5,7 @@
 // user sees it. The program draws and decides; this forwards the choices,
 // shows the legend and remembers the view between visits.
 import { load, save } from './store.mjs';
+import { drawClientArea } from './snapshot.mjs';
 import { onLanguageChange, tr } from './texts.mjs';
 
 const S = 'cm::StudyTools';
@@ -125,7 +126,9 @@ export function install(app) {
   });
 
   // -- The screenshot ----------------------------------------------------------
-  const shot = app.guard(() => saveScreenshot(app));
+  const shot = app.guard(() => {
+    saveScreenshot(app).catch((e) => { app.reportFailure(String(e?.message ?? e)); app.refresh(); });
+  });
   menus.file.item({ id: 'file-screenshot', text: () => tr(S, 'Сохранить снимок экрана…'), shortcut: 'Ctrl+Shift+S', run: shot });
   document.addEventListener('keydown', (e) => {
     if (document.querySelector('dialog[open]')) return;
@@ -178,7 +181,17 @@ function makeLegend(app) {
 }
 
 // The client area as the user sees it (panels, labels, fields, legend and
-// the scene), drawn into a PNG and offered as a download.
+// the scene), as a PNG offered for download.
 async function saveScreenshot(app) {
-  void app;
+  const picture = drawClientArea(app.client, { scale: window.devicePixelRatio || 1 });
+  const blob = await new Promise((done) => picture.toBlob(done, 'image/png'));
+  if (!blob) throw new Error(tr('cm::Page', 'Не удалось составить снимок'));
+  const url = URL.createObjectURL(blob);
+  const a = document.createElement('a');
+  a.href = url;
+  a.download = 'composite-motion.png';
+  document.body.append(a);
+  a.click();
+  a.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 60000);
 }
