@@ -7,7 +7,8 @@
 //       program reads it);
 //   cm-web-reference camera press X Y move X Y ... release wheel DELTA ...
 //       the camera's azimuth and elevation and the zoom after those events,
-//       as the window's drag and wheel take them;
+//       as the window's drag and wheel take them ("preset N" as "Вид" takes
+//       the view preset N, 4 being the start view);
 //   cm-web-reference frame WIDTH HEIGHT LEFT RIGHT TICKS AZIMUTH ELEVATION ZOOM OUT.ppm
 //       the scene strip between the panels of a WIDTH x HEIGHT client area,
 //       drawn off screen after TICKS ticks with that camera and zoom;
@@ -190,6 +191,12 @@ int Camera(int argc, char** argv) {
             orbit.release();
         } else if (what == "wheel" && i + 1 < argc) {
             zoom = ZoomAfterWheel(zoom, std::atoi(argv[++i]));
+        } else if (what == "preset" && i + 1 < argc) {
+            const auto preset = static_cast<ViewPreset>(std::atoi(argv[++i]));
+            const PresetView v = PresetAngles(preset);
+            camera.azimuth = v.azimuth;
+            camera.elevation = v.elevation;
+            if (preset == ViewPreset::Start) zoom = 1;
         } else {
             return 2;
         }

@@ -28,6 +28,19 @@ function ariaKeys(shortcut) {
   return shortcut.replaceAll('Ctrl', 'Control').replaceAll('→', 'ArrowRight').replaceAll('←', 'ArrowLeft');
 }
 
+// Where the pointer stood when a menu last opened: a move the browser sends
+// for a menu that opened under a resting pointer is not the user's, and
+// takes no item from the keyboard.
+let pointerNow = null;
+let pointerAtOpen = null;
+document.addEventListener('mousemove', (e) => { pointerNow = `${e.screenX},${e.screenY}`; }, true);
+function moved(e) {
+  const here = `${e.screenX},${e.screenY}`;
+  if (pointerAtOpen !== null && here === pointerAtOpen) return false;
+  pointerAtOpen = null;
+  return true;
+}
+
 function textOf(text) {
   return typeof text === 'function' ? text : () => text;
 }
@@ -78,7 +91,11 @@ class Menu {
     relabel();
     onLanguageChange(relabel);
     this.entries.push(entry);
-    el.addEventListener('mouseenter', () => el.focus({ preventScroll: true }));
+    // Only a pointer that moves takes an item: a menu that opens under a
+    // resting pointer keeps the keyboard's place.
+    el.addEventListener('mousemove', (e) => {
+      if (moved(e) && document.activeElement !== el) el.focus({ preventScroll: true });
+    });
     return entry;
   }
 
@@ -140,7 +157,9 @@ class Menu {
       e.stopPropagation();
       this.openSub(entry, true);
     });
-    entry.el.addEventListener('mouseenter', () => this.openSub(entry, false));
+    entry.el.addEventListener('mousemove', (e) => {
+      if (moved(e) && entry.sub.el.hidden) this.openSub(entry, false);
+    });
     return sub;
   }
 
@@ -160,6 +179,7 @@ class Menu {
 
   show() {
     for (const e of this.entries) e.update?.();
+    if (this.el.hidden) pointerAtOpen = pointerNow;
     this.el.hidden = false;
   }
 
