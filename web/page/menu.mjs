@@ -242,7 +242,8 @@ class Menu {
       return;
     default: {
       const k = e.key.length === 1 ? e.key.toLowerCase() : null;
-      const hit = k && this.entries.findIndex((x) => x.key === k);
+      // As on the bar, the key where a Russian layout has the letter counts.
+      const hit = k && this.entries.findIndex((x) => x.key === k || x.key === kLatinToCyrillic[k]);
       if (hit >= 0) {
         this.entries[hit].el.focus({ preventScroll: true });
         this.entries[hit].choose();

@@ -303,6 +303,28 @@ describe('the menu bar by keyboard', () => {
     assert.equal(await page.evaluate(() => window.compositeMotion.readText('Edit5')), '2007');
     await page.context().close();
   });
+
+  test('a menu\'s letters choose, also by the key where a Latin layout has the letter', async () => {
+    const page = await app.page();
+    // "Смотреть &из" by и, then "Системы отсчёта &тележки" by т, on the Latin keys.
+    await page.keyboard.press('F10');
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('b');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'view-frame-fixed');
+    await page.keyboard.press('n');
+    assert.equal(await page.evaluate(() => document.getElementById('menu-view-menu').hidden), true);
+    await page.click('#menu-view');
+    await page.hover('#view-from');
+    assert.equal(await page.evaluate(() => document.getElementById('view-frame-cart').getAttribute('aria-checked')), 'true');
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('Escape');
+    // "&Масштаб векторов" by м, where a Latin layout has v.
+    await page.keyboard.press('F10');
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('v');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'view-scale-0-25');
+    await page.context().close();
+  });
 });
 
 describe('remembered', () => {
