@@ -1553,4 +1553,27 @@ While the cursor is in a text field, Space types into the field.</translation>
         <translation>a %1 × %2 frame needs about %3 MiB of memory, and %4 MiB is free</translation>
     </message>
 </context>
+<context>
+    <name>cm::Page</name>
+    <message>
+        <source>Приблизить</source>
+        <translation>Zoom In</translation>
+    </message>
+    <message>
+        <source>Отдалить</source>
+        <translation>Zoom Out</translation>
+    </message>
+    <message>
+        <source>ОК</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Не удалось составить снимок</source>
+        <translation>The screenshot could not be made</translation>
+    </message>
+</context>
 </TS>

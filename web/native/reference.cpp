@@ -7,10 +7,23 @@
 //       program reads it);
 //   cm-web-reference camera press X Y move X Y ... release wheel DELTA ...
 //       the camera's azimuth and elevation and the zoom after those events,
-//       as the window's drag and wheel take them;
+//       as the window's drag and wheel take them ("preset N" as "Вид" takes
+//       the view preset N, 4 being the start view);
 //   cm-web-reference frame WIDTH HEIGHT LEFT RIGHT TICKS AZIMUTH ELEVATION ZOOM OUT.ppm
 //       the scene strip between the panels of a WIDTH x HEIGHT client area,
-//       drawn off screen after TICKS ticks with that camera and zoom.
+//       drawn off screen after TICKS ticks with that camera and zoom;
+//   cm-web-reference overlay WIDTH HEIGHT LEFT RIGHT TICKS AZIMUTH ELEVATION ZOOM
+//                    FRAME ITEMS SCALE NAMES OUT.ppm
+//       the same with the run's kinematics recorded from every frame and the
+//       overlay drawn over it as the window's tools draw it: FRAME "fixed" or
+//       "cart", ITEMS the overlay items on by number ("0,2,4", "-" for none),
+//       SCALE the vector scale, NAMES 1 or 0;
+//   cm-web-reference moment TICKS ACTION ...
+//       the window itself (its tools, unshown) paused after TICKS ticks, then
+//       each ACTION through the window's own "Время" tools: "forward",
+//       "back", "goto TEXT", or "set COMPONENT=TEXT" (a field's text); after
+//       each, the time label, x=, y=, z= and the reports it brought, one
+//       action a line, tab-separated.
 // Both start as the window starts: the fields' layout texts, one frame read
 // before the first tick, the camera at its start values.
 
@@ -25,10 +38,19 @@
 #include "render/camera.h"
 #include "render/frame.h"
 #include "render/offscreen_frame.h"
+#include "render/overlay.h"
+#include "model/kinematics_recorder.h"
+#include "study/instant_tools.h"
+#include "study/study_tools.h"
+#include "window/error_report.h"
+#include "window/form1.h"
 #include "window/layout.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -169,11 +191,144 @@ int Camera(int argc, char** argv) {
             orbit.release();
         } else if (what == "wheel" && i + 1 < argc) {
             zoom = ZoomAfterWheel(zoom, std::atoi(argv[++i]));
+        } else if (what == "preset" && i + 1 < argc) {
+            const auto preset = static_cast<ViewPreset>(std::atoi(argv[++i]));
+            const PresetView v = PresetAngles(preset);
+            camera.azimuth = v.azimuth;
+            camera.elevation = v.elevation;
+            if (preset == ViewPreset::Start) zoom = 1;
         } else {
             return 2;
         }
     }
     std::printf("%.17g %.17g %.17g\n", camera.azimuth, camera.elevation, zoom);
+    return 0;
+}
+
+void WriteOverlayPpm(const QImage& image, const char* path, bool& ok) {
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << image.width() << ' ' << image.height() << "\n255\n";
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* line = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            out.write(reinterpret_cast<const char*>(line + 4 * x), 3);
+    }
+    ok = static_cast<bool>(out);
+}
+
+int OverlayFrame(int argc, char** argv) {
+    if (argc != 15) return 2;
+    const int width = std::atoi(argv[2]), height = std::atoi(argv[3]);
+    const int left = std::atoi(argv[4]), right = std::atoi(argv[5]);
+    const long ticks = std::atol(argv[6]);
+    const std::string frameName = argv[10], items = argv[11];
+    OverlaySwitches on{};
+    if (items != "-") {
+        std::size_t from = 0;
+        while (from <= items.size()) {
+            const std::size_t comma = std::min(items.find(',', from), items.size());
+            const int i = std::atoi(items.substr(from, comma - from).c_str());
+            if (i < 0 || i >= OverlayItemCount) return 2;
+            on[static_cast<size_t>(i)] = true;
+            from = comma + 1;
+        }
+    }
+    // Recorded from every frame the run reads, the first one included, as
+    // the window's tools record it.
+    Run run(",");
+    KinematicsRecorder recorder;
+    const auto record = [&] {
+        const PointParameters p = ReadParameterSet(
+            [&](Field f) { return run.texts[static_cast<size_t>(InfoOf(f).id)]; }, run.separator,
+            run.coefficients);
+        recorder.record(run.t, run.coefficients, p);
+    };
+    record();
+    for (long i = 0; i < ticks; ++i) {
+        run.tick();
+        record();
+    }
+    FrameInputs in;
+    in.point = ScenePoint{run.point.x, run.point.y, run.point.z};
+    SetCameraStartValues(in.camera);
+    in.camera.azimuth = std::strtod(argv[7], nullptr);
+    in.camera.elevation = std::strtod(argv[8], nullptr);
+    in.zoom = std::strtod(argv[9], nullptr);
+    in.aspect =
+        static_cast<float>(static_cast<long double>(width) / static_cast<long double>(height));
+    in.viewportX = -left;
+    in.viewportWidth = width;
+    in.viewportHeight = height;
+    if (frameName == "cart") {
+        in.frame = ViewFrame::Cart;
+        in.shiftX = EvaluateLaws(run.t, run.coefficients).F1;
+    } else if (frameName != "fixed") {
+        return 2;
+    }
+    OverlayStyle style;
+    style.vectorScale = std::strtod(argv[12], nullptr);
+    style.names = std::string(argv[13]) == "1";
+    style.camera = in.camera;
+    style.zoom = in.zoom;
+    OffscreenFrame frame(QSize(width - left - right, height));
+    if (!frame.isValid()) {
+        std::cerr << "no off-screen frame: " << frame.detail().toStdString() << '\n';
+        return 1;
+    }
+    DrawFrame(frame.gl(), in, [&](GlApi& gl) {
+        if (AnyOn(on) && recorder.hasLatest())
+            DrawKinematicsOverlay(gl, recorder.latest(), recorder.traces(), on, style);
+    });
+    QImage image;
+    frame.read(image);
+    bool ok = false;
+    WriteOverlayPpm(image, argv[14], ok);
+    return ok ? 0 : 1;
+}
+
+int Moment(int argc, char** argv) {
+    if (argc < 3) return 2;
+    const long ticks = std::atol(argv[2]);
+    TForm1 form(TForm1::Options{});
+    QStringList reports;
+    form.errorReport().setPresenter(
+        [&](const QString&, const QString& text) { reports << text; });
+    auto* tools = new StudyTools(form);
+    if (form.isRunning()) form.toggleRunning();
+    form.FormPaint();
+    for (long i = 0; i < ticks; ++i)
+        form.Timer1Timer();
+    InstantTools& instant = tools->instant();
+    for (int i = 3; i < argc; ++i) {
+        const std::string what = argv[i];
+        if (what == "forward") {
+            instant.stepForward();
+        } else if (what == "back") {
+            instant.stepBack();
+        } else if (what == "goto" && i + 1 < argc) {
+            instant.goToMoment(QString::fromUtf8(argv[++i]));
+        } else if (what == "set" && i + 1 < argc) {
+            const std::string set = argv[++i];
+            const std::size_t eq = set.find('=');
+            bool found = false;
+            for (const FieldInfo& f : kFieldTable)
+                if (eq != std::string::npos && set.compare(0, eq, f.component) == 0 &&
+                    f.component.size() == eq) {
+                    form.setFieldText(f.id, QString::fromUtf8(set.substr(eq + 1)));
+                    found = true;
+                }
+            if (!found) return 2;
+            continue;
+        } else {
+            return 2;
+        }
+        std::cout << form.Label8->text().toStdString() << '\t'
+                  << form.Label15->text().toStdString() << '\t'
+                  << form.Label16->text().toStdString() << '\t'
+                  << form.Label19->text().toStdString() << '\t'
+                  << reports.join(QLatin1Char('|')).toStdString() << '\n';
+        reports.clear();
+    }
     return 0;
 }
 
@@ -184,6 +339,14 @@ int main(int argc, char** argv) {
         return Labels(std::atol(argv[2]), argc >= 4 ? argv[3] : ",",
                       std::vector<std::string>(argv + std::min(argc, 4), argv + argc));
     if (argc >= 2 && std::string(argv[1]) == "camera") return Camera(argc, argv);
+    if (argc >= 2 && std::string(argv[1]) == "overlay") {
+        QGuiApplication app(argc, argv);
+        return OverlayFrame(argc, argv);
+    }
+    if (argc >= 2 && std::string(argv[1]) == "moment") {
+        QApplication app(argc, argv);
+        return Moment(argc, argv);
+    }
     if (argc >= 2 && std::string(argv[1]) == "frame") {
         QGuiApplication app(argc, argv);
         return Frame(argc, argv);

@@ -23,6 +23,24 @@ function mnemonic(text) {
   return m ? m[1].toLowerCase() : null;
 }
 
+// A shortcut as menus show it ("Ctrl+G", "→") in the names ARIA gives keys.
+function ariaKeys(shortcut) {
+  return shortcut.replaceAll('Ctrl', 'Control').replaceAll('→', 'ArrowRight').replaceAll('←', 'ArrowLeft');
+}
+
+// Where the pointer stood when a menu last opened: a move the browser sends
+// for a menu that opened under a resting pointer is not the user's, and
+// takes no item from the keyboard.
+let pointerNow = null;
+let pointerAtOpen = null;
+document.addEventListener('mousemove', (e) => { pointerNow = `${e.screenX},${e.screenY}`; }, true);
+function moved(e) {
+  const here = `${e.screenX},${e.screenY}`;
+  if (pointerAtOpen !== null && here === pointerAtOpen) return false;
+  pointerAtOpen = null;
+  return true;
+}
+
 function textOf(text) {
   return typeof text === 'function' ? text : () => text;
 }
@@ -60,7 +78,7 @@ class Menu {
       key.className = 'menu-key';
       key.textContent = shortcut;
       el.append(key);
-      el.setAttribute('aria-keyshortcuts', shortcut.replaceAll('Ctrl', 'Control'));
+      el.setAttribute('aria-keyshortcuts', ariaKeys(shortcut));
     }
     li.append(el);
     this.el.append(li);
@@ -73,7 +91,11 @@ class Menu {
     relabel();
     onLanguageChange(relabel);
     this.entries.push(entry);
-    el.addEventListener('mouseenter', () => el.focus({ preventScroll: true }));
+    // Only a pointer that moves takes an item: a menu that opens under a
+    // resting pointer keeps the keyboard's place.
+    el.addEventListener('mousemove', (e) => {
+      if (moved(e) && document.activeElement !== el) el.focus({ preventScroll: true });
+    });
     return entry;
   }
 
@@ -135,7 +157,9 @@ class Menu {
       e.stopPropagation();
       this.openSub(entry, true);
     });
-    entry.el.addEventListener('mouseenter', () => this.openSub(entry, false));
+    entry.el.addEventListener('mousemove', (e) => {
+      if (moved(e) && entry.sub.el.hidden) this.openSub(entry, false);
+    });
     return sub;
   }
 
@@ -155,6 +179,7 @@ class Menu {
 
   show() {
     for (const e of this.entries) e.update?.();
+    if (this.el.hidden) pointerAtOpen = pointerNow;
     this.el.hidden = false;
   }
 
@@ -217,7 +242,8 @@ class Menu {
       return;
     default: {
       const k = e.key.length === 1 ? e.key.toLowerCase() : null;
-      const hit = k && this.entries.findIndex((x) => x.key === k);
+      // As on the bar, the key where a Russian layout has the letter counts.
+      const hit = k && this.entries.findIndex((x) => x.key === k || x.key === kLatinToCyrillic[k]);
       if (hit >= 0) {
         this.entries[hit].el.focus({ preventScroll: true });
         this.entries[hit].choose();

@@ -3,7 +3,9 @@
 #include "model/utf8.h"
 
 #include "input/view_presets.h"
+#include "model/label_format.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace cm {
@@ -152,30 +154,140 @@ void PageProgram::restart() {
     core_.restart();
     recorder_.clear();
     ++recorderRevision_;
+    ++overlayRevision_;
 }
 
 void PageProgram::paint() {
     core_.readFrame();
     pointLabels_ = core_.pointLabels();
     // Both timers bring a frame every 25 ms, also while paused; an unchanged
-    // sample is not a change.
+    // sample is not a change, or the overlay would redraw a still picture.
     const ProgramState& s = core_.state();
-    if (recorder_.record(s.t, s.coefficients, core_.pointParameters(), core_.relativeMotion()))
+    if (recorder_.record(s.t, s.coefficients, core_.pointParameters(), core_.relativeMotion())) {
         ++recorderRevision_;
+        if (AnyOn(on_)) ++overlayRevision_;
+    }
     if (!gl_ || clientWidth_ <= 0 || clientHeight_ <= 0) return;
     const FrameInputs in = frameInputs();
     // A picture identical to the one on screen is not drawn again.
     if (!pictureStale_ && in == lastPresented_) return;
-    DrawFrame(*gl_, in);
+    draw(in);
     lastPresented_ = in;
     pictureStale_ = false;
     ++framesPresented_;
 }
 
+void PageProgram::draw(const FrameInputs& in) {
+    if (!AnyOn(on_)) {
+        DrawFrame(*gl_, in);
+        return;
+    }
+    // Drawn under the frame's view, as the window's overlay is: the arrows'
+    // names face the camera of that frame.
+    DrawFrame(*gl_, in, [&](GlApi& gl) {
+        if (!recorder_.hasLatest()) return;
+        OverlayStyle style = style_;
+        style.camera = in.camera;
+        style.zoom = in.zoom;
+        DrawKinematicsOverlay(gl, recorder_.latest(), recorder_.traces(), on_, style);
+    });
+}
+
 void PageProgram::presentAgain() {
     if (!gl_ || framesPresented_ == 0) return;
-    DrawFrame(*gl_, lastPresented_);
+    draw(lastPresented_);
     pictureStale_ = false;
+}
+
+void PageProgram::showClock() {
+    pictureStale_ = true;
+    timeLabel_ = core_.timeLabel();
+    paint();
+}
+
+void PageProgram::stepForward() {
+    if (core_.running()) return;
+    core_.reports().dispatch([this] {
+        core_.stepForward();
+        showClock();
+    });
+}
+
+void PageProgram::stepBack() {
+    if (core_.running()) return;
+    core_.reports().dispatch([this] {
+        const float to = RetreatClock(core_.state().t, core_.state().coefficients.dt);
+        recorder_.rewindTo(to);
+        ++recorderRevision_;
+        ++overlayRevision_;
+        core_.setClock(to);
+        showClock();
+    });
+}
+
+PageProgram::MomentMove PageProgram::goToMoment(const std::string& text) {
+    if (core_.running()) return MomentMove::Refused;
+    MomentMove result = MomentMove::Failed;
+    core_.reports().dispatch([&] {
+        const auto outcome = core_.goToMoment(text, [this](float t) {
+            recorder_.replayTo(t, core_.state().coefficients, core_.pointParameters(),
+                               core_.relativeMotion());
+            ++recorderRevision_;
+            ++overlayRevision_;
+        });
+        if (outcome == ProgramCore::MomentOutcome::OutOfRange) {
+            result = MomentMove::OutOfRange;
+            return;
+        }
+        result = MomentMove::Moved;
+        showClock();
+    });
+    return result;
+}
+
+std::string PageProgram::momentText() const {
+    return FormatLabelNumber(core_.state().t, core_.separator());
+}
+
+void PageProgram::reportActionFailure(const std::string& message) {
+    core_.reports().actionFailed(message);
+}
+
+void PageProgram::applyPreset(ViewPreset preset) {
+    const PresetView v = PresetAngles(preset);
+    core_.setCamera(v.azimuth, v.elevation);
+    if (preset == ViewPreset::Start) core_.setZoom(1);
+}
+
+bool PageProgram::setZoom(double zoom) {
+    if (!(zoom >= kMinZoom && zoom <= kMaxZoom)) return false;
+    core_.setZoom(zoom);
+    return true;
+}
+
+void PageProgram::setViewFrame(ViewFrame frame) {
+    core_.setViewFrame(frame);
+    ++overlayRevision_;
+}
+
+void PageProgram::setOverlay(OverlayItem item, bool on) {
+    if (item < 0 || item >= OverlayItemCount || on_[item] == on) return;
+    on_[item] = on;
+    ++overlayRevision_;
+}
+
+bool PageProgram::setVectorScale(double scale) {
+    if (std::find(kVectorScales.begin(), kVectorScales.end(), scale) == kVectorScales.end())
+        return false;
+    if (style_.vectorScale != scale) ++overlayRevision_;
+    style_.vectorScale = scale;
+    return true;
+}
+
+void PageProgram::setVectorNames(bool on) {
+    if (style_.names == on) return;
+    style_.names = on;
+    ++overlayRevision_;
 }
 
 FrameInputs PageProgram::frameInputs() const {
@@ -191,6 +303,9 @@ FrameInputs PageProgram::frameInputs() const {
     in.viewportWidth = static_cast<int>(std::lround(clientWidth_ * pixelRatio_));
     in.viewportHeight = static_cast<int>(std::lround(clientHeight_ * pixelRatio_));
     in.zoom = core_.zoom();
+    in.frame = core_.viewFrame();
+    in.shiftX = core_.viewShiftX();
+    in.overlayRevision = overlayRevision_;
     return in;
 }
 

@@ -9,7 +9,9 @@
 #include "model/masked_cells.h"
 #include "model/parameters.h"
 #include "model/simulation.h"
+#include "input/view_presets.h"
 #include "render/frame.h"
+#include "render/overlay.h"
 
 #include <array>
 #include <optional>
@@ -89,6 +91,43 @@ class PageProgram : private FailureReports::Face {
     void wheel(int angleDelta);
     const CameraState& camera() const { return core_.state().camera; }
     double zoom() const { return core_.zoom(); }
+    // "Положение камеры" and "Исходный вид" (which also gives zoom 1).
+    void applyPreset(ViewPreset preset);
+    void setCamera(double azimuth, double elevation) { core_.setCamera(azimuth, elevation); }
+    // Within the wheel's range; another value is refused.
+    bool setZoom(double zoom);
+    // "Смотреть из": the angles and the zoom stay, the view's centre moves.
+    void setViewFrame(ViewFrame frame);
+    ViewFrame viewFrame() const { return core_.viewFrame(); }
+
+    // The overlay over the scene, as the window's tools draw it: what is on,
+    // the arrows' scale (one of kVectorScales, another is refused) and
+    // whether they carry their names (on at the start, as in the window).
+    void setOverlay(OverlayItem item, bool on);
+    bool overlay(OverlayItem item) const { return on_[item]; }
+    const OverlaySwitches& overlaySwitches() const { return on_; }
+    bool setVectorScale(double scale);
+    double vectorScale() const { return style_.vectorScale; }
+    void setVectorNames(bool on);
+    bool vectorNames() const { return style_.names; }
+    unsigned long overlayRevision() const { return overlayRevision_; }
+
+    // "Время": moves of the clock while it is paused (refused while it runs),
+    // each dispatched as one handler; the labels and the picture then show
+    // the moment reached. Back rewinds the run's record to it; going to a
+    // moment lays the record again up to it.
+    void stepForward();
+    void stepBack();
+    enum class MomentMove { Moved, OutOfRange, Failed, Refused };
+    // The moment the text names, read as the fields are: Failed when it does
+    // not read (reported as the core reports it), OutOfRange when it reads
+    // as a negative or endless time (the face words that report).
+    MomentMove goToMoment(const std::string& text);
+    // The clock's time as the moment dialog offers it.
+    std::string momentText() const;
+    // Something the user asked for failed: reported each time, as the
+    // window reports a failed action (the full stop added here).
+    void reportActionFailure(const std::string& message);
 
     // The core itself, for the tools that move the clock, the camera's frame
     // or the point; a face shows what they change after each call.
@@ -121,6 +160,10 @@ class PageProgram : private FailureReports::Face {
     void tick();
     void paint();
     void presentAgain();
+    void draw(const FrameInputs& in);
+    // After a move the user asked for: the time label, and the picture drawn
+    // now even where it is unchanged.
+    void showClock();
     bool holdsReports() const override { return open_ || typing_; }
     void present(const Failure& failure) override;
     void markField(FieldKey field, const std::string& message) override;
@@ -136,6 +179,10 @@ class PageProgram : private FailureReports::Face {
     int clientWidth_ = 0, clientHeight_ = 0, leftPanel_ = 0;
     double pixelRatio_ = 1;
     float aspect_ = 0;
+
+    OverlaySwitches on_{};
+    OverlayStyle style_{.vectorScale = 1, .names = true, .camera = {}, .zoom = 1};
+    unsigned long overlayRevision_ = 0;
 
     GlApi* gl_ = nullptr;
     bool pictureStale_ = true;
