@@ -354,6 +354,10 @@ class TestVariants : public cm::test::WindowSuite {
         QTest::newRow("version as text")
             << VariantJson(good).replace("\"version\": 1", "\"version\": \"1\"")
             << "версия формата — текст «1»";
+        // A quoted text is filled in once: its own "%2" is not a place.
+        QTest::newRow("version quoting a place")
+            << VariantJson(good).replace("\"version\": 1", "\"version\": \"%2\"")
+            << "версия формата — текст «%2», а программа читает версию 1";
         QTest::newRow("no fields")
             << QByteArray("{\"format\": \"composite-motion-variant\", \"version\": 1}")
             << "нет раздела «fields»";
