@@ -56,6 +56,7 @@ constexpr std::array kTexts = {
                       "кавычках, значения — списком [ … ]"),
     QT_TRANSLATE_NOOP("cm::VariantFile", "в поле «%1» %2 знаков, а поле вмещает не больше %3"),
     QT_TRANSLATE_NOOP("cm::VariantFile", "файл больше 1 МиБ: %1 байт"),
+    QT_TRANSLATE_NOOP("cm::VariantFile", "вариант занял бы больше 1 МиБ"),
 };
 
 // The texts by their place in kTexts, so that each is written once.
@@ -98,16 +99,17 @@ enum Text : std::size_t {
     CheckPartWrong,
     TooLongForBox,
     FileTooLarge,
+    TooLargeToSave,
     TextCount
 };
 static_assert(TextCount == kTexts.size());
 
 VariantWords Say(Text text, std::vector<VariantWords> args = {}) {
-    return VariantWords{kTexts[text], false, std::move(args)};
+    return VariantWords{kTexts[text], false, std::move(args), kVariantWordsContext};
 }
 
 VariantWords Verbatim(std::string text) {
-    return VariantWords{std::move(text), true, {}};
+    return VariantWords{std::move(text), true, {}, kVariantWordsContext};
 }
 
 VariantWords Verbatim(std::int64_t n) {
@@ -193,7 +195,7 @@ void Append(const VariantWords& words, const TranslateVariantText& translate, st
         out += words.text;
         return;
     }
-    const std::string pattern = translate ? translate(words.text) : words.text;
+    const std::string pattern = translate ? translate(words.context, words.text) : words.text;
     // %1 to %99, as the window's texts number their places; a place with no
     // argument stays as it is written.
     for (std::size_t i = 0; i < pattern.size(); ++i) {
@@ -265,6 +267,14 @@ VariantWords VariantFaultWords(const VariantReadFault& fault) {
 
 VariantWords VariantFileTooLargeWords(std::int64_t bytes) {
     return Say(FileTooLarge, {Verbatim(bytes)});
+}
+
+VariantWords VariantTooLargeToSaveWords() {
+    return Say(TooLargeToSave);
+}
+
+VariantWords VerbatimWords(std::string text) {
+    return Verbatim(std::move(text));
 }
 
 std::string SayVariantWords(const VariantWords& words, const TranslateVariantText& translate) {

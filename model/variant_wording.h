@@ -21,18 +21,25 @@ inline constexpr char kVariantWordsContext[] = "cm::VariantFile";
 
 // A text to translate with the words that fill its %1, %2, ..., or, when
 // `verbatim`, a text that stands as it is (a name or a number from a file).
+// A face may word its own faults the same way, in a context of its own.
 struct VariantWords {
     std::string text;
     bool verbatim = false;
     std::vector<VariantWords> args;
+    std::string context = kVariantWordsContext;
 };
 
-// The translation of one source text of kVariantWordsContext, in UTF-8.
-using TranslateVariantText = std::function<std::string(std::string_view source)>;
+// The translation of one source text of a context, in UTF-8.
+using TranslateVariantText =
+    std::function<std::string(std::string_view context, std::string_view source)>;
 
 VariantWords VariantFaultWords(const VariantReadFault& fault);
 // A file the face found larger than kMaxVariantFileBytes before reading it.
 VariantWords VariantFileTooLargeWords(std::int64_t bytes);
+// A variant whose file would be larger than that.
+VariantWords VariantTooLargeToSaveWords();
+// Words that stand as they are.
+VariantWords VerbatimWords(std::string text);
 
 // The sentence: each text translated (as it stands without `translate`),
 // its %n filled in one pass, so that a word quoted from a file that holds

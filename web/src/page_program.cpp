@@ -192,6 +192,12 @@ void PageProgram::paint() {
     ++framesPresented_;
 }
 
+void PageProgram::clockMoved() {
+    timeLabel_ = core_.timeLabel();
+    ++recorderRevision_;
+    core_.reports().dispatch([this] { paint(); });
+}
+
 void PageProgram::presentAgain() {
     if (!gl_ || framesPresented_ == 0) return;
     DrawFrame(*gl_, lastPresented_);

@@ -90,6 +90,10 @@ class PageProgram : private FailureReports::Face {
     const CameraState& camera() const { return core_.state().camera; }
     double zoom() const { return core_.zoom(); }
 
+    // A tool moved the core's clock: the time label, the run's record and
+    // the picture show the moment reached.
+    void clockMoved();
+
     // The core itself, for the tools that move the clock, the camera's frame
     // or the point; a face shows what they change after each call.
     ProgramCore& core() { return core_; }
