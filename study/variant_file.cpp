@@ -48,8 +48,9 @@ std::string ToUtf8(const QString& text) {
 // A fault in the interface's words: the model's sentence, each of its texts
 // translated in this file's context.
 QString FaultText(const VariantWords& words) {
-    return FromUtf8(SayVariantWords(words, [](std::string_view source) {
-        return VariantFile::tr(std::string(source).c_str()).toStdString();
+    return FromUtf8(SayVariantWords(words, [](std::string_view context, std::string_view source) {
+        return QCoreApplication::translate(std::string(context).c_str(), std::string(source).c_str())
+            .toStdString();
     }));
 }
 
@@ -193,7 +194,7 @@ bool SaveVariantFile(const QString& path, const Variant& variant, QString& fault
     const QByteArray bytes = WriteVariant(variant);
     // A file that could not be opened again is not written.
     if (bytes.size() > kMaxVariantFileBytes) {
-        fault = VariantFile::tr("вариант занял бы больше 1 МиБ");
+        fault = FaultText(VariantTooLargeToSaveWords());
         return false;
     }
     QString reason;
