@@ -132,11 +132,11 @@ bool ReadVariantLink(std::string_view fragment, VariantTexts& out, VariantWords&
             std::size_t charLength = 1;
             const std::string shown = CharacterAt(payload, i, charLength);
             // Counted as an editor counts characters, from the '#' on.
-            std::int64_t position = static_cast<std::int64_t>(dot) + 2;
+            std::int64_t position = static_cast<std::int64_t>(dot) + 3;
             for (std::size_t j = 0; j < i; ++j)
                 if ((static_cast<unsigned char>(payload[j]) & 0xC0) != 0x80) ++position;
-            fault = Say("знак «%1» на месте %2 — не из тех, которыми пишется ссылка (A–Z, a–z, "
-                        "0–9, «-», «_»)",
+            fault = Say("знак «%1» на месте %2 — не из тех, которыми пишется ссылка: A–Z, a–z, "
+                        "0–9, «-» и «_»",
                         {VerbatimWords(shown), Number(position)});
             return false;
         }
