@@ -228,6 +228,7 @@ export function install(app) {
   file.item({ id: 'menu-save-variant', text: () => tr('cm::VariantActions', 'Сохранить вариант…'), shortcut: 'Ctrl+S', run: app.guard(askSave) });
   file.item({ id: 'menu-reset-variant', text: () => tr('cm::VariantActions', 'Сбросить к исходным'), run: app.guard(reset) });
   file.item({ id: 'menu-share-variant', text: () => tr('cm::Page', 'Поделиться ссылкой'), run: app.guard(() => { shareVariant().catch(app.guard((e) => { throw e; })); }) });
+  file.separator();
 
   document.addEventListener('keydown', (e) => {
     if (document.querySelector('dialog[open]:modal')) return;

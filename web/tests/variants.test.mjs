@@ -344,7 +344,11 @@ describe('a variant that asks for a check', () => {
       window.addEventListener('cm-check-asked', (e) => window.checksAsked.push(e.detail));
     });
     const json = variantJson(kUnusual, { check: { t1: '2,5', values: ['v.mod', 'a.x'] } });
-    await openThroughChooser(page, 'check.cmvariant', json);
+    // Ctrl+O, as the window's shortcut.
+    const chooser = page.waitForEvent('filechooser');
+    await page.click('#Button2');
+    await page.keyboard.press('Control+o');
+    await (await chooser).setFiles({ name: 'check.cmvariant', mimeType: 'application/octet-stream', buffer: Buffer.from(json) });
     await until(page, () => window.checksAsked.length > 0);
     assert.deepEqual(await page.evaluate(() => window.checksAsked), [{ moment: '2,5', keys: ['v.mod', 'a.x'] }]);
     assert.equal(await page.textContent('#Button1'), 'Запустить');
@@ -356,6 +360,13 @@ describe('a variant that asks for a check', () => {
     // The time label as the window writes 2,5 s.
     assert.equal(await page.textContent('#Label8'), ' 2,50');
     assert.deepEqual(await fieldTexts(page), kUnusual);
+    // A save keeps the check the variant asks for.
+    await page.keyboard.press('Control+s');
+    const download = page.waitForEvent('download');
+    await page.click('#variant-save');
+    const read = await windowReads(readFileSync(await (await download).path()));
+    assert.deepEqual(read.check, { t1: '2,5', values: ['v.mod', 'a.x'] });
+    assert.deepEqual(read.fields, kUnusual);
 
     const far = variantJson(kUnusual, { check: { t1: '-1' } });
     await openThroughChooser(page, 'far.cmvariant', far);
