@@ -57,6 +57,7 @@ constexpr std::array kTexts = {
     QT_TRANSLATE_NOOP("cm::VariantFile", "в поле «%1» %2 знаков, а поле вмещает не больше %3"),
     QT_TRANSLATE_NOOP("cm::VariantFile", "файл больше 1 МиБ: %1 байт"),
     QT_TRANSLATE_NOOP("cm::VariantFile", "вариант занял бы больше 1 МиБ"),
+    QT_TRANSLATE_NOOP("cm::VariantFile", "файл не читается: %1"),
 };
 
 // The texts by their place in kTexts, so that each is written once.
@@ -100,6 +101,7 @@ enum Text : std::size_t {
     TooLongForBox,
     FileTooLarge,
     TooLargeToSave,
+    Unreadable,
     TextCount
 };
 static_assert(TextCount == kTexts.size());
@@ -267,6 +269,10 @@ VariantWords VariantFaultWords(const VariantReadFault& fault) {
 
 VariantWords VariantFileTooLargeWords(std::int64_t bytes) {
     return Say(FileTooLarge, {Verbatim(bytes)});
+}
+
+VariantWords VariantFileUnreadableWords(std::string reason) {
+    return Say(Unreadable, {Verbatim(std::move(reason))});
 }
 
 VariantWords VariantTooLargeToSaveWords() {

@@ -36,6 +36,8 @@ using TranslateVariantText =
 VariantWords VariantFaultWords(const VariantReadFault& fault);
 // A file the face found larger than kMaxVariantFileBytes before reading it.
 VariantWords VariantFileTooLargeWords(std::int64_t bytes);
+// A file that could not be read, for the reason the system gave.
+VariantWords VariantFileUnreadableWords(std::string reason);
 // A variant whose file would be larger than that.
 VariantWords VariantTooLargeToSaveWords();
 // Words that stand as they are.

@@ -184,7 +184,7 @@ bool LoadVariantFile(const QByteArray& native, Variant& out, QString& fault) {
     // One byte past the limit tells a file that grew while it was read.
     const QByteArray bytes = file.read(kMaxVariantFileBytes + 1);
     if (file.error() != QFileDevice::NoError) {
-        fault = VariantFile::tr("файл не читается: %1").arg(file.errorString());
+        fault = FaultText(VariantFileUnreadableWords(file.errorString().toStdString()));
         return false;
     }
     return ReadVariant(bytes, out, fault);

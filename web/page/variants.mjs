@@ -68,7 +68,14 @@ export function install(app) {
 
   // -- Opening a file: from the chooser or dropped.
   async function openFile(file) {
-    const part = await file.slice(0, kMaxFileBytes + 1).arrayBuffer();
+    let part;
+    try {
+      part = await file.slice(0, kMaxFileBytes + 1).arrayBuffer();
+    } catch (e) {
+      // A folder, or a file gone or locked since it was chosen.
+      app.withText(file.name, (name) => app.withText(String(e?.message ?? e), (why) => m._cm_variant_unreadable(name, why)));
+      return;
+    }
     const bytes = new Uint8Array(part);
     const p = m._malloc(Math.max(1, bytes.length));
     let ok = 0;

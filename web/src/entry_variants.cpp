@@ -154,6 +154,15 @@ EMSCRIPTEN_KEEPALIVE int cm_variant_open_file(const char* bytes, int length, dou
     return opened;
 }
 
+// A file the browser could not read, for the reason it gave.
+EMSCRIPTEN_KEEPALIVE void cm_variant_unreadable(const char* name, const char* reason) {
+    if (ThePage())
+        Dispatch([&] {
+            Report(Say(Words("cm::VariantActions", "Вариант не открыт: файл «%1» — %2",
+                             {cm::VerbatimWords(name), cm::VariantFileUnreadableWords(reason)})));
+        });
+}
+
 // Opens the variant a link's fragment (without '#') carries. Returns 1 when
 // it opened.
 EMSCRIPTEN_KEEPALIVE int cm_variant_open_link(const char* fragment) {

@@ -123,10 +123,13 @@ describe('opening', () => {
     assert.ok(!box.wide, 'the long lines wrap');
     assert.ok(box.ok.bottom <= box.vh && box.ok.top >= 0 && box.ok.right <= box.vw, JSON.stringify(box));
     assert.ok(box.dialog.bottom <= box.vh && box.dialog.right <= box.vw, JSON.stringify(box));
+    // The text can be selected to be copied: a triple click takes a line.
+    await page.click('#variant-note-text', { clickCount: 3, position: { x: 30, y: 10 } });
+    assert.match(await page.evaluate(() => window.getSelection().toString()), /^Строка задачи номер 1\./);
     await page.context().close();
   });
 
-  test('a file dropped on the scene opens; a file dropped on a field does not become its text', async () => {
+  test('a file dropped on the scene or on a field opens, every field showing its text', async () => {
     const page = await app.page();
     for (const target of ['#scene', '#Edit1']) {
       const texts = { ...kUnusual, angle: `dropped on ${target}` };
