@@ -1,5 +1,6 @@
 #include "study/variant_file.h"
 
+#include "model/variant_wording.h"
 #include "study/save_file.h"
 
 #include <QCoreApplication>
@@ -44,139 +45,13 @@ std::string ToUtf8(const QString& text) {
     return Utf8FromUtf16(text.toStdU16String());
 }
 
-// A text quoted in a fault: short, with control characters made visible.
-QString Shown(const QString& text) {
-    constexpr qsizetype kShown = 24;
-    QString out;
-    for (qsizetype i = 0; i < text.size() && i < kShown; ++i) {
-        const QChar c = text.at(i);
-        out += c.unicode() < 0x20 || c.unicode() == 0x7F ? QChar(0xFFFD) : c;
-    }
-    if (text.size() > kShown) out += QChar(0x2026);
-    return out;
-}
-
-// What a value that should have been a text is, for a fault.
-QString Describe(const JsonShape& v) {
-    switch (v.kind) {
-    case JsonShape::Kind::Null:
-        return VariantFile::tr("null");
-    case JsonShape::Kind::Bool:
-        return VariantFile::tr("логическое значение %1")
-            .arg(v.boolean ? QStringLiteral("true") : QStringLiteral("false"));
-    case JsonShape::Kind::Number:
-        return VariantFile::tr("число %1").arg(v.number);
-    case JsonShape::Kind::Array:
-        return VariantFile::tr("массив");
-    case JsonShape::Kind::Object:
-        return VariantFile::tr("объект");
-    case JsonShape::Kind::String:
-        return VariantFile::tr("текст «%1»").arg(Shown(FromUtf8(v.text)));
-    }
-    return {};
-}
-
-QString SyntaxFault(const VariantReadFault& fault) {
-    const char* what = nullptr;
-    switch (fault.syntax) {
-    case JsonSyntax::UnterminatedObject:
-        what = QT_TRANSLATE_NOOP("cm::VariantFile", "объект не закрыт скобкой «}»");
-        break;
-    case JsonSyntax::MissingNameSeparator:
-        what = QT_TRANSLATE_NOOP("cm::VariantFile", "после имени нет двоеточия");
-        break;
-    case JsonSyntax::UnterminatedArray:
-        what = QT_TRANSLATE_NOOP("cm::VariantFile", "массив не закрыт скобкой «]»");
-        break;
-    case JsonSyntax::MissingValueSeparator:
-        what = QT_TRANSLATE_NOOP("cm::VariantFile", "между значениями нет запятой");
-        break;
-    case JsonSyntax::IllegalValue:
-        what = QT_TRANSLATE_NOOP("cm::VariantFile", "здесь не может стоять такое значение");
-        break;
-    case JsonSyntax::TerminationByNumber:
-        what = QT_TRANSLATE_NOOP("cm::VariantFile", "файл обрывается на числе");
-        break;
-    case JsonSyntax::IllegalNumber:
-        what = QT_TRANSLATE_NOOP("cm::VariantFile", "неверно записано число");
-        break;
-    case JsonSyntax::IllegalEscapeSequence:
-        what = QT_TRANSLATE_NOOP("cm::VariantFile", "неверная последовательность с «\\» в тексте");
-        break;
-    case JsonSyntax::IllegalUtf8String:
-        what = QT_TRANSLATE_NOOP("cm::VariantFile", "текст не в кодировке UTF-8");
-        break;
-    case JsonSyntax::UnterminatedString:
-        what = QT_TRANSLATE_NOOP("cm::VariantFile", "текст не закрыт кавычкой");
-        break;
-    case JsonSyntax::MissingObject:
-        what = QT_TRANSLATE_NOOP("cm::VariantFile", "ожидался объект { … }");
-        break;
-    case JsonSyntax::DeepNesting:
-        what = QT_TRANSLATE_NOOP("cm::VariantFile", "слишком глубокая вложенность");
-        break;
-    case JsonSyntax::GarbageAtEnd:
-        what = QT_TRANSLATE_NOOP("cm::VariantFile", "лишнее после конца документа");
-        break;
-    }
-    return VariantFile::tr("ошибка записи JSON в строке %1, знак %2: %3")
-        .arg(fault.line)
-        .arg(fault.column)
-        .arg(VariantFile::tr(what));
-}
-
-QString FaultText(const VariantReadFault& fault) {
-    const QString key = QString::fromStdString(fault.key);
-    switch (fault.fault) {
-    case VariantFault::TooLarge:
-        return VariantFile::tr("файл больше 1 МиБ");
-    case VariantFault::Empty:
-        return VariantFile::tr("файл пуст");
-    case VariantFault::Utf16:
-        return VariantFile::tr("файл не в кодировке UTF-8 (похоже, в UTF-16)");
-    case VariantFault::Syntax:
-        return SyntaxFault(fault);
-    case VariantFault::NotObject:
-        return VariantFile::tr("в файле не объект JSON { … }");
-    case VariantFault::NotVariant:
-        return VariantFile::tr("это не файл варианта: в нём нет «format»: «%1»")
-            .arg(QLatin1String(kVariantFormatName));
-    case VariantFault::NoVersion:
-        return VariantFile::tr("не указана версия формата («version»)");
-    case VariantFault::WrongVersion:
-        return VariantFile::tr("версия формата — %1, а программа читает версию %2")
-            .arg(Describe(fault.value))
-            .arg(kVariantFormatVersion);
-    case VariantFault::MemberNotText:
-        return VariantFile::tr("«%1» — не текст, а %2").arg(key, Describe(fault.value));
-    case VariantFault::NoFields:
-        return VariantFile::tr("нет раздела «fields» с текстами полей");
-    case VariantFault::FieldsNotObject:
-        return VariantFile::tr("«fields» — не объект { … }, а %1").arg(Describe(fault.value));
-    case VariantFault::MissingField:
-        return VariantFile::tr("в разделе «fields» нет поля «%1»").arg(key);
-    case VariantFault::FieldNotText:
-        return VariantFile::tr("поле «%1» — не текст, а %2; текст пишется в кавычках")
-            .arg(key, Describe(fault.value));
-    case VariantFault::NotTwoCells:
-        return VariantFile::tr("поле «%1» — двухклеточное: в нём ровно два знака (пробел — пустая "
-                               "клетка), а не «%2»")
-            .arg(key, Shown(FromUtf8(fault.value.text)));
-    case VariantFault::CheckNotObject:
-        return VariantFile::tr("«check» — не объект { … }, а %1").arg(Describe(fault.value));
-    case VariantFault::CheckNoMoment:
-        return VariantFile::tr("в разделе «check» нет момента времени «t1»");
-    case VariantFault::CheckPartWrong:
-        return VariantFile::tr("«%1» в разделе «check» — %2: момент и значения пишутся текстом в "
-                               "кавычках, значения — списком [ … ]")
-            .arg(key, Describe(fault.value));
-    case VariantFault::TooLongForBox:
-        return VariantFile::tr("в поле «%1» %2 знаков, а поле вмещает не больше %3")
-            .arg(key)
-            .arg(fault.length)
-            .arg(kMaxPlainFieldLength);
-    }
-    return {};
+// A fault in the interface's words: the model's sentence, each of its texts
+// translated in this file's context.
+QString FaultText(const VariantWords& words) {
+    return FromUtf8(SayVariantWords(words, [](std::string_view context, std::string_view source) {
+        return QCoreApplication::translate(std::string(context).c_str(), std::string(source).c_str())
+            .toStdString();
+    }));
 }
 
 } // namespace
@@ -196,7 +71,7 @@ bool ReadVariant(const QByteArray& bytes, Variant& out, QString& fault) {
     if (!ReadVariantJson(
             std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), texts,
             why)) {
-        fault = FaultText(why);
+        fault = FaultText(VariantFaultWords(why));
         return false;
     }
     Variant read;
@@ -303,13 +178,13 @@ bool LoadVariantFile(const QByteArray& native, Variant& out, QString& fault) {
         return false;
     }
     if (st.st_size > kMaxVariantFileBytes) {
-        fault = VariantFile::tr("файл больше 1 МиБ: %1 байт").arg(qint64(st.st_size));
+        fault = FaultText(VariantFileTooLargeWords(st.st_size));
         return false;
     }
     // One byte past the limit tells a file that grew while it was read.
     const QByteArray bytes = file.read(kMaxVariantFileBytes + 1);
     if (file.error() != QFileDevice::NoError) {
-        fault = VariantFile::tr("файл не читается: %1").arg(file.errorString());
+        fault = FaultText(VariantFileUnreadableWords(file.errorString().toStdString()));
         return false;
     }
     return ReadVariant(bytes, out, fault);
@@ -319,7 +194,7 @@ bool SaveVariantFile(const QString& path, const Variant& variant, QString& fault
     const QByteArray bytes = WriteVariant(variant);
     // A file that could not be opened again is not written.
     if (bytes.size() > kMaxVariantFileBytes) {
-        fault = VariantFile::tr("вариант занял бы больше 1 МиБ");
+        fault = FaultText(VariantTooLargeToSaveWords());
         return false;
     }
     QString reason;

@@ -18,7 +18,8 @@ ts_files=("$src"/translations/*.ts)
 [ ${#ts_files[@]} -gt 0 ] || { echo "FAIL: no .ts files under translations/"; exit 1; }
 cp "${ts_files[@]}" "$scratch/"
 cd "$src"
-sources=(app/*.cpp study/*.cpp study/*.h window/*.cpp window/*.h)
+# The variant file's faults are worded in model/, for every face.
+sources=(app/*.cpp study/*.cpp study/*.h window/*.cpp window/*.h model/variant_wording.cpp)
 # The same options as the update_translations target in CMakeLists.txt.
 "$lupdate" -silent -I "$src" -source-language ru_RU -locations none -no-obsolete \
   "${sources[@]}" -ts "$scratch"/*.ts

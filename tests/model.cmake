@@ -24,6 +24,14 @@ add_test(NAME model_tables COMMAND model_tables)
 add_executable(model_differential wasm/differential.cpp)
 target_link_libraries(model_differential PRIVATE cm_model cm_warnings)
 target_include_directories(model_differential PRIVATE ${CMAKE_SOURCE_DIR})
+# The variant file's and the page's link's readers fuzzed: a million
+# mutations of valid files and links, natively (also under the sanitizers)
+# and for WebAssembly under node, as the page runs them.
+add_executable(fuzz_variants wasm/fuzz_variants.cpp ${CMAKE_SOURCE_DIR}/web/src/variant_link.cpp)
+target_link_libraries(fuzz_variants PRIVATE cm_model cm_warnings)
+target_include_directories(fuzz_variants PRIVATE ${CMAKE_SOURCE_DIR})
+add_test(NAME fuzz_variants COMMAND fuzz_variants 1000000)
+set_tests_properties(fuzz_variants PROPERTIES TIMEOUT 600)
 find_program(CM_EMXX em++)
 find_program(CM_NODE node)
 if(CM_EMXX AND CM_NODE)
@@ -32,6 +40,8 @@ if(CM_EMXX AND CM_NODE)
   set_tests_properties(wasm_build PROPERTIES FIXTURES_SETUP wasm TIMEOUT 600)
   add_test(NAME wasm_model_tables COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wasm/run_node.sh ${wasm_dir}/model_tables.js)
   set_tests_properties(wasm_model_tables PROPERTIES FIXTURES_REQUIRED wasm)
+  add_test(NAME wasm_fuzz_variants COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wasm/run_node.sh ${wasm_dir}/fuzz_variants.js 1000000)
+  set_tests_properties(wasm_fuzz_variants PROPERTIES FIXTURES_REQUIRED wasm TIMEOUT 600)
   foreach(section reader labels clock variants extended text)
     add_test(NAME wasm_differential_${section}
              COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wasm/differential.sh $<TARGET_FILE:model_differential>

@@ -6,6 +6,7 @@
 #include "study/settings_store.h"
 #include "study/study_tools.h"
 #include "study/variant_actions.h"
+#include "tests/support/invalid_variants.h"
 #include "tests/support/window_fixture.h"
 #include "window/form1.h"
 #include "window/masked_edit.h"
@@ -13,11 +14,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QDialogButtonBox>
-#include <QScreen>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -29,6 +29,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QShortcut>
 #include <QTemporaryDir>
@@ -48,6 +49,7 @@
 #include <unistd.h>
 
 using namespace cm;
+using namespace cm::test;
 
 namespace {
 
@@ -65,30 +67,6 @@ const FieldName kFields[15] = {
     {"alpha", "Edit2", true},     {"beta", "Edit3", true},    {"gamma", "Edit4", true},
     {"angle", "Edit1", false},    {"betaP", "Edit6", false},  {"gammaP", "MaskEdit9", true},
 };
-
-using Texts = QMap<QString, QString>; // key -> text as the program reads it
-
-QByteArray VariantJson(const Texts& texts, const QByteArray& extra = {}) {
-    QByteArray out =
-        "{\"format\": \"composite-motion-variant\", \"version\": 1," + extra + " \"fields\": {";
-    bool first = true;
-    for (auto it = texts.begin(); it != texts.end(); ++it) {
-        if (!first) out += ", ";
-        first = false;
-        out +=
-            "\"" + it.key().toUtf8() + "\": " +
-            QJsonDocument(QJsonArray{it.value()}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
-    }
-    return out + "}}";
-}
-
-// A variant every one of whose texts differs from the window's start texts.
-Texts OtherTexts() {
-    return {{"duration", "50"}, {"dt", "0,01"},   {"a1", "12"},    {"k1", " 7"},
-            {"b1", "3 "},       {"fi0", " 6"},    {"a2", "99"},    {"k2", "0 "},
-            {"b2", " 8"},       {"alpha", "45"},  {"beta", " 3"},  {"gamma", "2 "},
-            {"angle", "60"},    {"betaP", "0,5"}, {"gammaP", "4 "}};
-}
 
 // A reader that waits on a FIFO would hold the test up for good: while one
 // lives, a writer comes and goes at once as soon as a reader is there, so the
@@ -278,7 +256,8 @@ class TestVariants : public cm::test::WindowSuite {
     void longNoteStaysOnScreen_data() {
         QTest::addColumn<QString>("note");
         QStringList lines;
-        for (int i = 1; i <= 80; ++i) lines << QStringLiteral("Строка задачи номер %1.").arg(i);
+        for (int i = 1; i <= 80; ++i)
+            lines << QStringLiteral("Строка задачи номер %1.").arg(i);
         QTest::newRow("80 lines") << lines.join('\n');
         QTest::newRow("a line of a million characters") << QString(1000000, QLatin1Char('x'));
     }
@@ -318,71 +297,8 @@ class TestVariants : public cm::test::WindowSuite {
     void invalidFileChangesNothing_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("fault");
-        Texts good = OtherTexts();
-        auto without = [&](const char* key) {
-            Texts t = good;
-            t.remove(key);
-            return t;
-        };
-        auto with = [&](const char* key, const QString& text) {
-            Texts t = good;
-            t[key] = text;
-            return t;
-        };
-        QTest::newRow("empty") << QByteArray() << "файл пуст";
-        QTest::newRow("not JSON") << QByteArray("a1 = 4\n")
-                                  << "ошибка записи JSON в строке 1, знак 1";
-        QTest::newRow("cut short")
-            << VariantJson(good).chopped(2) << "ошибка записи JSON в строке 1, знак";
-        QTest::newRow("second line")
-            << QByteArray("{\n  \"format\" \"composite-motion-variant\"}")
-            << "ошибка записи JSON в строке 2, знак 12: после имени нет двоеточия";
-        QTest::newRow("not UTF-8") << VariantJson(with("angle", "x")).replace("\"x\"", "\"\xff\"")
-                                   << "не в кодировке UTF-8";
-        const QString json = QString::fromUtf8(VariantJson(good));
-        QByteArray le("\xff\xfe");
-        le += QByteArray(reinterpret_cast<const char*>(json.utf16()), json.size() * 2);
-        QTest::newRow("UTF-16 with its mark") << le << "файл не в кодировке UTF-8";
-        QByteArray be;
-        for (const QChar c : json)
-            be += char(c.unicode() >> 8), be += char(c.unicode() & 0xFF);
-        QTest::newRow("UTF-16 big-endian, no mark") << be << "файл не в кодировке UTF-8";
-        QTest::newRow("array") << QByteArray("[1, 2]") << "не объект JSON";
-        QTest::newRow("other JSON")
-            << QByteArray("{\"name\": \"package\"}") << "это не файл варианта";
-        QTest::newRow("no version")
-            << VariantJson(good).replace("\"version\": 1,", "") << "не указана версия";
-        QTest::newRow("unknown version")
-            << VariantJson(good).replace("\"version\": 1", "\"version\": 2")
-            << "версия формата — число 2, а программа читает версию 1";
-        QTest::newRow("version as text")
-            << VariantJson(good).replace("\"version\": 1", "\"version\": \"1\"")
-            << "версия формата — текст «1»";
-        QTest::newRow("no fields")
-            << QByteArray("{\"format\": \"composite-motion-variant\", \"version\": 1}")
-            << "нет раздела «fields»";
-        QTest::newRow("missing field") << VariantJson(without("gammaP")) << "нет поля «gammaP»";
-        QTest::newRow("number, not text")
-            << VariantJson(good).replace("\"a1\": \"12\"", "\"a1\": 12")
-            << "поле «a1» — не текст, а число 12";
-        QTest::newRow("null") << VariantJson(good).replace("\"dt\": \"0,01\"", "\"dt\": null")
-                              << "поле «dt» — не текст, а null";
-        QTest::newRow("three in two cells")
-            << VariantJson(with("k2", "123")) << "поле «k2» — двухклеточное";
-        QTest::newRow("one in two cells")
-            << VariantJson(with("alpha", "4")) << "«alpha» — двухклеточное";
-        QTest::newRow("NUL in two cells") << VariantJson(with("b2", QString::fromUtf16(u"\0"
-                                                                                       "5",
-                                                                                       2)))
-                                          << "«b2» — двухклеточное";
-        QTest::newRow("too long for its box")
-            << VariantJson(with("angle", QString(32768, QLatin1Char('1'))))
-            << "в поле «angle» 32768 знаков";
-        QTest::newRow("title not text")
-            << VariantJson(good, " \"title\": 7,") << "«title» — не текст, а число 7";
-        QByteArray big = VariantJson(good);
-        big.append(QByteArray(1024 * 1024 + 1 - big.size(), ' '));
-        QTest::newRow("over 1 MiB") << big << "файл больше 1 МиБ: 1048577 байт";
+        for (const InvalidVariant& row : InvalidVariants())
+            QTest::newRow(row.name.constData()) << row.bytes << row.fault;
     }
     void invalidFileChangesNothing() {
         QFETCH(QByteArray, bytes);

@@ -14,3 +14,6 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 set -- -std=c++20 -O2 -fwasm-exceptions -sALLOW_MEMORY_GROWTH=1 -I"$src"
 em++ "$@" "$src"/tests/wasm/model_tables.cpp "$src"/model/*.cpp -o "$out/model_tables.js"
 em++ "$@" "$src"/tests/wasm/differential.cpp "$src"/model/*.cpp -o "$out/differential.js"
+# The variant and link readers as the page runs them, fuzzed under node.
+em++ "$@" "$src"/tests/wasm/fuzz_variants.cpp "$src"/model/*.cpp "$src"/web/src/variant_link.cpp \
+  -o "$out/fuzz_variants.js"

@@ -23,7 +23,15 @@
 //       each ACTION through the window's own "Время" tools: "forward",
 //       "back", "goto TEXT", or "set COMPONENT=TEXT" (a field's text); after
 //       each, the time label, x=, y=, z= and the reports it brought, one
-//       action a line, tab-separated.
+//       action a line, tab-separated;
+//   cm-web-reference variant-read FILE
+//       the window's reading of a variant file: one line of JSON, {"fields":
+//       {KEY: TEXT, ...}, "title", "note", "check"} when it reads, else
+//       {"fault": the window's words};
+//   cm-web-reference variant-invalid NAME
+//       the window's table of files that are not variants, one JSON line a
+//       row: its title, its bytes in base64, the words its report holds and
+//       the whole report the window gives it when the file is called NAME.
 // Both start as the window starts: the fields' layout texts, one frame read
 // before the first tick, the camera at its start values.
 
@@ -38,15 +46,23 @@
 #include "render/camera.h"
 #include "render/frame.h"
 #include "render/offscreen_frame.h"
-#include "render/overlay.h"
+#include "core/failure_reports.h"
 #include "model/kinematics_recorder.h"
+#include "render/overlay.h"
 #include "study/instant_tools.h"
 #include "study/study_tools.h"
+#include "study/variant_file.h"
+#include "tests/support/invalid_variants.h"
 #include "window/error_report.h"
 #include "window/form1.h"
 #include "window/layout.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -334,6 +350,59 @@ int Moment(int argc, char** argv) {
 
 } // namespace
 
+QJsonObject VariantObject(const Variant& v) {
+    QJsonObject fields;
+    for (const VariantFieldInfo& f : VariantFields())
+        fields.insert(QString::fromLatin1(f.key), v.text(f.field));
+    QJsonObject o{{"fields", fields}, {"title", v.title}, {"note", v.note}};
+    if (v.check)
+        o.insert("check", QJsonObject{{"t1", v.check->moment},
+                                      {"values", QJsonArray::fromStringList(v.check->values)}});
+    return o;
+}
+
+void PrintJson(const QJsonObject& o) {
+    std::cout << QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString() << '\n';
+}
+
+int VariantRead(const char* path) {
+    Variant v;
+    QString fault;
+    if (!LoadVariantFile(QByteArray(path), v, fault)) {
+        PrintJson(QJsonObject{{"fault", fault}});
+        return 0;
+    }
+    PrintJson(VariantObject(v));
+    return 0;
+}
+
+// The report VariantActions gives a file called `name` that does not open.
+QString OpenReport(const QString& name, const QString& fault) {
+    const QString text =
+        QCoreApplication::translate("cm::VariantActions", "Вариант не открыт: файл «%1» — %2")
+            .arg(name, fault);
+    return QString::fromStdString(WithReportFullStop(text.toStdString()));
+}
+
+int VariantInvalid(const char* name) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString::fromUtf8(name));
+    for (const cm::test::InvalidVariant& row : cm::test::InvalidVariants()) {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(row.bytes) != row.bytes.size())
+            return 1;
+        f.close();
+        Variant v;
+        QString fault;
+        if (LoadVariantFile(path, v, fault)) return 1;
+        PrintJson(QJsonObject{{"title", QString::fromUtf8(row.name)},
+                              {"bytes", QString::fromLatin1(row.bytes.toBase64())},
+                              {"fault", row.fault},
+                              {"report", OpenReport(QString::fromUtf8(name), fault)}});
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc >= 3 && std::string(argv[1]) == "labels")
         return Labels(std::atol(argv[2]), argc >= 4 ? argv[3] : ",",
@@ -350,6 +419,14 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "frame") {
         QGuiApplication app(argc, argv);
         return Frame(argc, argv);
+    }
+    if (argc == 3 && std::string(argv[1]) == "variant-read") {
+        QCoreApplication app(argc, argv);
+        return VariantRead(argv[2]);
+    }
+    if (argc == 3 && std::string(argv[1]) == "variant-invalid") {
+        QCoreApplication app(argc, argv);
+        return VariantInvalid(argv[2]);
     }
     std::cerr << "usage: cm-web-reference labels N [SEPARATOR] | frame W H LEFT RIGHT TICKS AZ EL "
                  "ZOOM OUT.ppm\n";
