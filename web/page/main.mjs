@@ -59,8 +59,10 @@ for (const list of children.values()) {
 }
 const buddyOf = new Map(layout.buddies.map((b) => [b.label, b.field]));
 // The window translates the captions of its group boxes, labels and buttons
-// as texts of its form; the fields' texts are the same in every language.
+// as texts of its form; the fields' texts are the same in every language, and
+// the readouts are written by the program on every tick.
 const captions = [];
+const kReadouts = ['Label8', 'Label15', 'Label16', 'Label19'];
 
 function make(c) {
   let el;
@@ -87,7 +89,8 @@ function make(c) {
     el = document.createElement(buddyOf.has(c.name) ? 'label' : 'span');
     el.className = 'label';
     if (buddyOf.has(c.name)) el.htmlFor = buddyOf.get(c.name);
-    captions.push([el, c.text]);
+    if (kReadouts.includes(c.name)) el.textContent = c.text;
+    else captions.push([el, c.text]);
     break;
   case 'Edit':
   case 'MaskedEdit':
@@ -125,8 +128,8 @@ build('', client);
 // Shows every text of the page's own in the page's language; what the
 // program words (reports, marks) it words through the catalogue handed over.
 const ownLabels = [
-  [document.getElementById('menubar'), 'Меню'],
-  [canvas, 'Сцена'],
+  [document.getElementById('menubar'), () => tr('cm::Page', 'Меню')],
+  [canvas, () => tr('cm::Page', 'Сцена')],
 ];
 function handTextsToProgram() {
   m._cm_texts_clear();
@@ -138,7 +141,7 @@ function handTextsToProgram() {
 }
 function showTexts() {
   for (const [el, source] of captions) setText(el, tr('cm::TForm1', source));
-  for (const [el, source] of ownLabels) el.setAttribute('aria-label', tr('cm::Page', source));
+  for (const [el, text] of ownLabels) el.setAttribute('aria-label', text());
 }
 showTexts();
 // The readouts change with every tick; screen readers read them when asked.
@@ -562,8 +565,12 @@ for (const tool of tools) tool.install(app);
 // The page's own switch of the interface's language, last in the help menu.
 if (menus.help.entries.length > 0) menus.help.separator();
 const languageMenu = menus.help.submenu({ id: 'menu-language', text: () => tr('cm::Page', 'Язык / Language') });
-for (const [id, code, text] of [['language-browser', null, 'Как в браузере'], ['language-ru', 'ru', 'Русский'], ['language-en', 'en', 'English']]) {
-  languageMenu.radio({ id, text: () => tr('cm::Page', text), get: () => chosenLanguage() === code, set: () => chooseLanguage(code) });
+for (const [id, code, text] of [
+  ['language-browser', null, () => tr('cm::Page', 'Как в браузере')],
+  ['language-ru', 'ru', () => tr('cm::Page', 'Русский')],
+  ['language-en', 'en', () => tr('cm::Page', 'English')],
+]) {
+  languageMenu.radio({ id, text, get: () => chosenLanguage() === code, set: () => chooseLanguage(code) });
 }
 
 window.addEventListener('resize', place);
@@ -613,4 +620,7 @@ window.compositeMotion = Object.freeze({
     const f = fields.find((x) => x.el.id === name);
     return f ? m._cm_field_value(f.index) : null;
   },
+  // The report the page gives a relative law that does not read, in its
+  // language; empty when the law reads.
+  lawReport: (law) => withText(law, (l) => str(m._cm_law_report(l))),
 });

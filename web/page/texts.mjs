@@ -12,7 +12,6 @@ import { catalogues } from './catalogue.mjs';
 import { forget, load, save } from './store.mjs';
 
 export const kLanguages = ['ru', 'en'];
-const kStoreKey = 'language';
 const kCommentSeparator = '\u0004';
 // Which of a numerus message's forms a count takes.
 const kPluralForm = {
@@ -22,14 +21,14 @@ const kPluralForm = {
 // The interface speaks English when the first of the browser's languages is
 // English and Russian otherwise, as the window takes the first of the
 // system's interface languages.
-export function browserLanguage(languages = navigator.languages ?? [navigator.language]) {
+export function browserLanguage(languages = globalThis.navigator?.languages ?? [globalThis.navigator?.language]) {
   const first = String(languages?.[0] ?? '').toLowerCase();
   return first === 'en' || first.startsWith('en-') ? 'en' : 'ru';
 }
 
 const validChoice = (v) => typeof v === 'string' && kLanguages.includes(v);
 const listeners = [];
-let chosen = load(kStoreKey, validChoice) ?? null;
+let chosen = load('language', validChoice) ?? null;
 let current = chosen ?? browserLanguage();
 
 export function language() {
@@ -42,18 +41,27 @@ export function chosenLanguage() {
 }
 
 export function tr(context, source, comment = '', n = -1) {
-  const catalogue = catalogues[current];
-  const texts = catalogue?.[context];
+  return translate(catalogues[current], current, context, source, comment, n);
+}
+
+// `source` of `context` as the catalogue of `code` gives it, by the rules of
+// the window's translate(): the text with its comment, else the one without;
+// of a numerus message the language's form for n; %n written as n when a
+// count is given; the source itself when the catalogue has no text.
+export function translate(catalogue, code, context, source, comment = '', n = -1) {
+  // Own entries only: a text such as "constructor" is a text, not a member.
+  const own = (o, key) => (o && Object.hasOwn(o, key) ? o[key] : undefined);
+  const texts = own(catalogue, context);
   let found;
   if (texts) {
-    if (comment) found = texts[`${source}${kCommentSeparator}${comment}`];
+    if (comment) found = own(texts, `${source}${kCommentSeparator}${comment}`);
     // As the window's catalogue, a text with a comment it does not hold is
     // looked up without one.
-    found ??= texts[source];
+    found ??= own(texts, source);
   }
   let text;
   if (Array.isArray(found)) {
-    const rule = kPluralForm[current];
+    const rule = kPluralForm[code];
     const form = rule && n >= 0 ? rule(n) : 0;
     text = found[Math.min(form, found.length - 1)] || source;
   } else {
@@ -69,22 +77,22 @@ export function onLanguageChange(fn) {
 function apply(code) {
   if (code === current) return;
   current = code;
-  document.documentElement.lang = code;
+  if (globalThis.document) document.documentElement.lang = code;
   for (const fn of listeners) fn();
 }
 
 export function chooseLanguage(code) {
   if (code !== null && !validChoice(code)) return;
   chosen = code;
-  if (code === null) forget(kStoreKey);
-  else save(kStoreKey, code);
+  if (code === null) forget('language');
+  else save('language', code);
   apply(code ?? browserLanguage());
 }
 
 // The locale numbers are written in: the chosen language's, else the
 // browser's own (whose separator the page took before any choice).
 export function numberLocale() {
-  return chosen ?? navigator.language;
+  return chosen ?? globalThis.navigator?.language;
 }
 
 // The browser's languages changed: followed unless the user chose one.
@@ -92,4 +100,4 @@ export function browserLanguagesChanged() {
   if (chosen === null) apply(browserLanguage());
 }
 
-document.documentElement.lang = current;
+if (globalThis.document) document.documentElement.lang = current;

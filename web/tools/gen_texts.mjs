@@ -139,13 +139,25 @@ export function readTs(xml, name = 'translation') {
 // The catalogue of one file: context -> key -> text, or the forms of a
 // numerus message; only what the window's catalogue would hold.
 export function catalogueOf(messages) {
+  const kept = messages.filter((m) => {
+    if (m.type === 'vanished' || m.type === 'obsolete') return false;
+    return m.numerus ? m.forms.some((f) => f !== '') : m.translation !== '';
+  });
+  // The release step keeps a comment only where it is needed: of the texts
+  // of a context with one source, when none is without a comment, the first
+  // loses its comment, and is then what a lookup with another comment or
+  // none finds.
+  const plainTaken = new Set();
+  for (const m of kept) if (!m.comment) plainTaken.add(`${m.context}\0${m.source}`);
   const catalogue = {};
-  for (const m of messages) {
-    if (m.type === 'vanished' || m.type === 'obsolete') continue;
-    const value = m.numerus ? m.forms : m.translation;
-    if (m.numerus ? value.length === 0 || value.every((f) => f === '') : !value) continue;
-    const key = m.comment ? `${m.source}${kCommentSeparator}${m.comment}` : m.source;
-    (catalogue[m.context] ??= {})[key] = value;
+  for (const m of kept) {
+    const group = `${m.context}\0${m.source}`;
+    let key = m.source;
+    if (m.comment) {
+      if (plainTaken.has(group)) key = `${m.source}${kCommentSeparator}${m.comment}`;
+      else plainTaken.add(group);
+    }
+    (catalogue[m.context] ??= {})[key] = m.numerus ? m.forms : m.translation;
   }
   return catalogue;
 }
@@ -166,5 +178,6 @@ if (import.meta.url === `file://${process.argv[1]}`) {
   }
   writeFileSync(target,
     '// Generated from translations/*.ts by web/tools/gen_texts.mjs; do not edit.\n' +
-    `export const catalogues = ${JSON.stringify(catalogues, null, 1)};\n`);
+    // Read by JSON.parse, so that any text, "__proto__" too, is a plain key.
+    `export const catalogues = JSON.parse(${JSON.stringify(JSON.stringify(catalogues))});\n`);
 }
