@@ -59,7 +59,6 @@ for size in 192 512; do
 done
 # Offline: the worker that keeps this version's files, written last, when
 # every file it keeps is in place.
-rm -f "$out"/sw.js "$out"/sw.js.br
 node "$root/web/tools/gen_worker.mjs" "$out"
 for f in "$out"/*.html "$out"/*.css "$out"/*.mjs "$out"/*.js "$out"/*.wasm "$out"/*.webmanifest; do
   brotli -f -q 11 -o "$f.br" "$f"

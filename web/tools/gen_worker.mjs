@@ -4,7 +4,7 @@
 // site whose files changed in any way brings a worker of its own.
 //   node web/tools/gen_worker.mjs SITE_DIR
 import { createHash } from 'node:crypto';
-import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join, relative, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -39,4 +39,6 @@ const worker = template
   .replace("['@FILES@']", JSON.stringify(files));
 if (worker === template) throw new Error('the worker template has no places for the version and files');
 writeFileSync(join(site, 'sw.js'), worker);
+// A compressed copy of the last worker would be sent in this one's place.
+rmSync(join(site, 'sw.js.br'), { force: true });
 console.log(`web build: worker ${version}, ${files.length} files`);
