@@ -22,9 +22,11 @@
 // Both start as the window starts: the fields' layout texts, one frame read
 // before the first tick, the camera at its start values.
 
+#include "core/failure_reports.h"
 #include "input/orbit_control.h"
 #include "input/view_presets.h"
 #include "model/fields.h"
+#include "model/formula.h"
 #include "model/label_format.h"
 #include "model/masked_cells.h"
 #include "model/number_parser.h"
@@ -33,8 +35,6 @@
 #include "render/camera.h"
 #include "render/frame.h"
 #include "render/offscreen_frame.h"
-#include "core/failure_reports.h"
-#include "model/formula.h"
 #include "window/formula_report.h"
 #include "window/layout.h"
 

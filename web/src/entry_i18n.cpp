@@ -49,8 +49,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void cm_texts_clear() {
     catalogue.clear();
     if (cm::PageProgram* p = cm::page::ThePage())
-        p->core().reports().setWording(
-            [](const std::exception& e) { return cm::page::Worded(e); });
+        p->core().reports().setWording([](const std::exception& e) { return cm::page::Worded(e); });
 }
 
 EMSCRIPTEN_KEEPALIVE void cm_texts_add(const char* context, const char* source, const char* text) {
