@@ -117,6 +117,20 @@ describe('the texts as the window\'s catalogue holds them', () => {
     }
   });
 
+  test('every text of the program\'s translations reads as the window\'s catalogue gives it', async () => {
+    const dir = join(repoRoot, 'translations');
+    for (const file of readdirSync(dir).filter((f) => f.endsWith('.ts'))) {
+      const { language, messages } = readTs(readFileSync(join(dir, file), 'utf8'), file);
+      assert.equal(language, 'en', file);
+      const queries = messages.map((m) => [m.context, m.source, m.comment, m.numerus ? 2 : -1]);
+      const want = await windowTexts(windowQm, queries);
+      // The site's own catalogue, as the page reads it.
+      const got = queries.map(([c, src, k, n]) => translate(catalogues[language], language, c, src, k, n));
+      assert.ok(queries.length > 300, `${file}: ${queries.length} texts`);
+      for (let i = 0; i < queries.length; ++i) assert.equal(got[i], want[i], `${file}: ${queries[i][0]} "${queries[i][1]}"`);
+    }
+  });
+
   test('a file the reader cannot take whole stops the build', () => {
     const wrap = (body) => `<?xml version="1.0"?><TS version="2.1" language="en_US"><context><name>A</name>${body}</context></TS>`;
     const cases = [
