@@ -80,6 +80,7 @@ describe('the texts as the window\'s catalogue holds them', () => {
     <message numerus="yes"><source>%n файлов</source><translation><numerusform>%n file</numerusform><numerusform>%n files</numerusform></translation></message>
     <message><source>Так же</source><translation>Так же</translation></message>
     <message><source>constructor</source><translation>builder</translation></message>
+    <message><source>В скобках</source><translation><![CDATA[In <brackets> & out]]></translation></message>
     <message><location filename="x.cpp" line="3"/><source>С местом</source><extracomment>для переводчика</extracomment><translation>With a place 𝑣</translation></message>
 </context>
 <context>
@@ -97,7 +98,7 @@ describe('the texts as the window\'s catalogue holds them', () => {
     ['A', 'Ключ', 'ушедший'], ['A', 'Порядок'], ['A', 'Порядок', 'к'], ['A', 'Порядок', 'иной'],
     ['A', '%n файлов', '', 0], ['A', '%n файлов', '', 1], ['A', '%n файлов', '', 2], ['A', '%n файлов', '', 21],
     ['A', 'Нет такого %n', '', 5],
-    ['A', 'Так же'], ['A', 'constructor'], ['A', 'toString'], ['A', '__proto__'], ['A', 'С местом'],
+    ['A', 'Так же'], ['A', 'constructor'], ['A', 'В скобках'], ['A', 'toString'], ['A', '__proto__'], ['A', 'С местом'],
   ];
 
   test('each lookup gives what the window gives with the released catalogue', async (t) => {

@@ -6,10 +6,10 @@
 // What goes in is what the window's release step puts in its catalogue: a
 // message whose translation is empty, vanished or obsolete is left out (its
 // source text then stands), one marked unfinished but written goes in, a
-// numerus message keeps its forms in order, and a message with a comment is
-// known by it as well. A file that is not well-formed, or holds inside a text
-// an element the reader does not take (length variants, bytes), stops the build rather than
-// silently losing texts.
+// numerus message keeps its forms in order, and a comment is kept where it
+// tells two texts apart (catalogueOf). A file that is not well-formed, or
+// holds inside a text an element the reader does not take (length variants,
+// bytes), stops the build rather than silently losing texts.
 import { readFileSync, writeFileSync } from 'node:fs';
 import { basename } from 'node:path';
 
@@ -86,9 +86,11 @@ export function readTs(xml, name = 'translation') {
     }
     stack.push(tagName);
   });
-  parser.on('text', (t) => {
+  const take = (t) => {
     if (text !== null) text += t;
-  });
+  };
+  parser.on('text', take);
+  parser.on('cdata', take);
   parser.on('closetag', (tag) => {
     stack.pop();
     switch (tag.name) {
