@@ -283,7 +283,17 @@ describe('both languages', () => {
     await page.focus('#client');
     const typed = await fieldValues(page);
     assert.equal(typed.Edit5, '150');
-    const ticksBefore = await page.evaluate(() => window.compositeMotion.ticks());
+    // The run's view: turned and zoomed by the pointer and the wheel.
+    const scene = await page.locator('#scene').boundingBox();
+    await page.mouse.move(scene.x + 100, scene.y + 300);
+    await page.mouse.down();
+    await page.mouse.move(scene.x + 160, scene.y + 260, { steps: 4 });
+    await page.mouse.up();
+    await page.mouse.wheel(0, -240);
+    const camera = await until(page, () => {
+      const c = window.compositeMotion.camera();
+      return c.zoom !== 1 ? c : null;
+    });
     await chooseLanguage(page, 'language-en');
     const shown = await shownTexts(page);
     assert.equal(shown.lang, 'en');
@@ -297,8 +307,8 @@ describe('both languages', () => {
     assert.equal(await page.evaluate(() => window.compositeMotion.separator()), '.');
     await until(page, () => document.getElementById('report').open);
     assert.equal(await page.textContent('#report-text'), '\'0,025\' is not a valid floating point value.');
-    // The run went on to the switch: the clock did not start again.
-    assert.ok(await page.evaluate(() => window.compositeMotion.ticks()) >= ticksBefore);
+    // The run's state is the program's, untouched by the switch.
+    assert.deepEqual(await page.evaluate(() => window.compositeMotion.camera()), camera);
     await page.click('#report-ok');
 
     // Remembered: the next visit is in English, its texts written with a point.
