@@ -45,7 +45,7 @@ void FailureReports::dispatch(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const std::exception& e) {
-        failure = Failure{active_, activeField_, WithReportFullStop(e.what())};
+        failure = Failure{active_, activeField_, WithReportFullStop(worded(e))};
     } catch (...) {
         failure = Failure{active_, activeField_, WithReportFullStop("Unknown error")};
     }
@@ -55,6 +55,15 @@ void FailureReports::dispatch(const std::function<void()>& handler) {
     // Shown outside the catch: a face's report may run a nested event loop,
     // and no exception object should stay alive across it.
     if (failure) failed(std::move(*failure));
+}
+
+std::string FailureReports::worded(const std::exception& e) const {
+    try {
+        if (wording_) return wording_(e);
+    } catch (...) {
+        // The reader's own words, then.
+    }
+    return e.what();
 }
 
 bool FailureReports::alreadyReported(const Failure& failure) const {

@@ -17,10 +17,12 @@
 #include "model/fields.h"
 
 #include <array>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace cm {
@@ -72,6 +74,12 @@ class FailureReports {
 
     // Without a face nothing is shown, yet everything is kept as if it were.
     void setFace(Face* face) { face_ = face; }
+
+    // How what a handler threw is worded for its report and mark (a reader's
+    // Russian sentence in the interface's language, say); what() when none
+    // is set, or when the wording itself fails.
+    using Wording = std::function<std::string(const std::exception&)>;
+    void setWording(Wording wording) { wording_ = std::move(wording); }
 
     // Runs one event handler of a face: the face's one dispatch point. An
     // exception that escapes it abandons it at the point of failure and is
@@ -128,11 +136,13 @@ class FailureReports {
         FieldKey field;
         std::string message;
     };
+    std::string worded(const std::exception& e) const;
     bool alreadyReported(const Failure& failure) const;
     bool holds() const { return face_ && face_->holdsReports(); }
     void show(Failure first);
 
     Face* face_ = nullptr;
+    Wording wording_;
     bool open_ = false;
     int shown_ = 0;
     Step active_ = Step::Other;

@@ -27,8 +27,9 @@ CM_PACKAGES=(
 
 # Debian packages the browser edition needs besides: the WebAssembly
 # toolchain, the browser the page checks and figures run in, the compressor
-# that measures and serves the transfer, and node with npm for the checks.
-CM_WEB_PACKAGES=(emscripten chromium brotli nodejs npm)
+# that measures and serves the transfer, the SVG renderer that makes the
+# page's icons, and node with npm for the checks.
+CM_WEB_PACKAGES=(emscripten chromium brotli librsvg2-bin nodejs npm)
 
 cm_install_missing() {
   local missing=()

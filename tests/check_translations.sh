@@ -5,7 +5,8 @@
 # target does, and fails when
 #  - a text has no translation in some language (new or changed in the code
 #    and not yet translated, or the .ts not brought up to date), or
-#  - a Russian string literal in app/, study/ or window/ is not marked for
+#  - a Russian string literal in app/, study/, window/, the law's report
+#    (model/formula_report.cpp) or the page's own texts is not marked for
 #    translation (tr(), QCoreApplication::translate with QT_TRANSLATE_NOOP).
 set -euo pipefail
 src="$(cd "$1" && pwd)"
@@ -18,8 +19,9 @@ ts_files=("$src"/translations/*.ts)
 [ ${#ts_files[@]} -gt 0 ] || { echo "FAIL: no .ts files under translations/"; exit 1; }
 cp "${ts_files[@]}" "$scratch/"
 cd "$src"
-# The variant file's faults are worded in model/, for every face.
-sources=(app/*.cpp study/*.cpp study/*.h window/*.cpp window/*.h model/variant_wording.cpp)
+# The variant file's faults and the law's report are worded in model/, for
+# every face; the page's own texts are listed in web/src/page_texts.h.
+sources=(app/*.cpp study/*.cpp study/*.h window/*.cpp window/*.h model/variant_wording.cpp model/formula_report.cpp web/src/page_texts.h)
 # The same options as the update_translations target in CMakeLists.txt.
 "$lupdate" -silent -I "$src" -source-language ru_RU -locations none -no-obsolete \
   "${sources[@]}" -ts "$scratch"/*.ts

@@ -2,8 +2,11 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "model/formula.h"
+#include "model/formula_report.h"
 
 using namespace cm;
 
@@ -447,6 +450,71 @@ class TestFormula : public QObject {
         } catch (const FormulaError& e) {
             QCOMPARE(QString::fromStdString(e.subject()), subject);
             QCOMPARE(QString::fromStdString(e.other()), other);
+        }
+    }
+
+    // The places of a translated report are filled in one pass, by number,
+    // whatever order the language puts them in.
+    void fillPlaces_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("filled");
+        QTest::newRow("in order") << "a %1 b %2" << QStringList{"x", "y"} << "a x b y";
+        QTest::newRow("turned round") << "%2 then %1" << QStringList{"x", "y"} << "y then x";
+        QTest::newRow("a value holding a place")
+            << "%1 at %2" << QStringList{"%2", "7"} << "%2 at 7";
+        QTest::newRow("a place without a value") << "%1 %3" << QStringList{"x", "y"} << "x %3";
+        QTest::newRow("not places") << "100% %0 %" << QStringList{"x"} << "100% %0 %";
+        QTest::newRow("twice") << "%1%1" << QStringList{"ab"} << "abab";
+        QTest::newRow("UTF-8 around")
+            << QString::fromUtf8("«%1», позиция %2") << QStringList{QString::fromUtf8("т"), "3"}
+            << QString::fromUtf8("«т», позиция 3");
+    }
+    void fillPlaces() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, values);
+        QFETCH(QString, filled);
+        std::vector<std::string> v;
+        for (const QString& s : values)
+            v.push_back(s.toStdString());
+        const std::string t = text.toStdString();
+        std::string got;
+        if (v.size() == 1)
+            got = FillPlaces(t, {v[0]});
+        else
+            got = FillPlaces(t, {v[0], v[1]});
+        QCOMPARE(QString::fromStdString(got), filled);
+    }
+
+    // Worded through a catalogue, the report is the catalogue's text for the
+    // reader's sentence with the facts put in its places; a text the
+    // catalogue lacks stays the reader's own.
+    void reportThroughACatalogue_data() {
+        QTest::addColumn<QString>("law");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("unknown name") << "2*x"
+                                      << "[unknown x at 3]";
+        QTest::newRow("( left open") << "(t+(1"
+                                     << "[open 4 at 6]";
+        QTest::newRow("not in the catalogue")
+            << "t)"
+            << QString::fromUtf8("Закон относительного движения: лишняя скобка «)», позиция 2");
+    }
+    void reportThroughACatalogue() {
+        QFETCH(QString, law);
+        QFETCH(QString, report);
+        const auto translate = [](const char* context, const char* source) -> std::string {
+            const std::string s = source;
+            if (std::string_view(context) != "FormulaReport") return s;
+            if (s.find("неизвестное имя") != std::string::npos) return "[unknown %1 at %2]";
+            if (s.find("не закрыта скобка") != std::string::npos) return "[open %1 at %2]";
+            return s;
+        };
+        try {
+            Formula::Parse(law.toStdString(), ",");
+            QFAIL("the law read");
+        } catch (const FormulaError& e) {
+            QCOMPARE(QString::fromStdString(FormulaReportText(e, translate)), report);
         }
     }
 

@@ -2,6 +2,7 @@
 // of the fields, the failures it hands a face and the moves of the clock.
 
 #include "core/program_core.h"
+#include "model/formula.h"
 #include "model/label_format.h"
 #include "model/moving_point.h"
 #include "model/number_parser.h"
@@ -9,6 +10,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@ struct LogFace : FailureReports::Face {
     std::vector<std::string> shown;
     std::vector<FieldKey> shownField;
     std::vector<FieldKey> marked;
+    std::string lastMark;
     std::function<void()> whileOpen;
 
     bool holdsReports() const override { return typing; }
@@ -30,7 +33,8 @@ struct LogFace : FailureReports::Face {
         shownField.push_back(f.field);
         if (whileOpen) whileOpen();
     }
-    void markField(FieldKey field, const std::string&) override {
+    void markField(FieldKey field, const std::string& message) override {
+        lastMark = message;
         if (std::find(marked.begin(), marked.end(), field) == marked.end()) marked.push_back(field);
     }
     void unmarkField(FieldKey field) override { std::erase(marked, field); }
@@ -555,6 +559,47 @@ class TestProgramCore : public QObject {
         QVERIFY(s.face.marked.empty());
         QVERIFY(s.core.relativeMotion().on());
         QCOMPARE(s.face.shown.size(), std::size_t(2));
+    }
+
+    // A face words what failed in its own language: the report and the mark
+    // carry the worded text, full stop added; a wording that itself fails
+    // leaves the reader's own sentence.
+    void wordingWordsReportAndMark_data() {
+        QTest::addColumn<bool>("law");
+        QTest::addColumn<bool>("wordingFails");
+        QTest::addColumn<QString>("expected");
+        const QString lawWorded = "law:" + QString::number(int(FormulaFault::OperandExpected)) + ".";
+        QTest::newRow("law") << true << false << lawWorded;
+        QTest::newRow("number") << false << false
+                                << "number:'x' is not a valid floating point value.";
+        QTest::newRow("law, wording fails")
+            << true << true
+            << QString::fromUtf8("Закон относительного движения: после «+» ожидается число, t, "
+                                 "pi, функция или «(», позиция 3.");
+        QTest::newRow("number, wording fails")
+            << false << true << "'x' is not a valid floating point value.";
+    }
+    void wordingWordsReportAndMark() {
+        QFETCH(bool, law);
+        QFETCH(bool, wordingFails);
+        QFETCH(QString, expected);
+        Fixture s;
+        s.core.reports().setWording([wordingFails](const std::exception& e) -> std::string {
+            if (wordingFails) throw std::runtime_error("no catalogue");
+            if (const auto* f = dynamic_cast<const FormulaError*>(&e))
+                return "law:" + std::to_string(int(f->fault()));
+            return std::string("number:") + e.what();
+        });
+        if (law) {
+            s.core.setMovingPoint(true);
+            s.core.setRelativeLawText("t+");
+        } else {
+            s.core.setFieldText(FieldId::A1, "x");
+        }
+        s.frame();
+        QCOMPARE(s.face.shown.size(), std::size_t(1));
+        QCOMPARE(QString::fromStdString(s.face.shown[0]), expected);
+        QCOMPARE(QString::fromStdString(s.face.lastMark), expected);
     }
 
     // In the cart's frame the view's centre is the cart's F1 of the last frame

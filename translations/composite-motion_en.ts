@@ -568,6 +568,33 @@ Qt&apos;s options (-platform NAME, -display DISPLAY, -style STYLE, -reverse and 
     </message>
 </context>
 <context>
+    <name>cm::Page</name>
+    <message>
+        <source>Меню</source>
+        <translation>Menu</translation>
+    </message>
+    <message>
+        <source>Сцена</source>
+        <translation>Scene</translation>
+    </message>
+    <message>
+        <source>Язык / Language</source>
+        <translation>Язык / Language</translation>
+    </message>
+    <message>
+        <source>Как в браузере</source>
+        <translation>As in the Browser</translation>
+    </message>
+    <message>
+        <source>Русский</source>
+        <translation>Русский</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+</context>
+<context>
     <name>cm::SaveFile</name>
     <message>
         <source>нет прав на запись</source>
@@ -845,7 +872,7 @@ Qt&apos;s options (-platform NAME, -display DISPLAY, -style STYLE, -reverse and 
     </message>
     <message>
         <source>Системы отсчёта &amp;тележки</source>
-        <translation>&amp;Cart's Frame</translation>
+        <translation>&amp;Cart&apos;s Frame</translation>
     </message>
     <message>
         <source>&amp;Масштаб векторов</source>

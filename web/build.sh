@@ -3,8 +3,9 @@
 # shared C++ (the core, model/, input/, render/'s frame, scene, camera and
 # overlay) and
 # the page's own C++ compiled to WebAssembly, the page's layout generated
-# from the window's layout table, the page's files, and a brotli copy of
-# each file for servers that send them.
+# from the window's layout table, the texts of its other languages from the
+# window's translations, the page's files, its manifest, icons and service
+# worker, and a brotli copy of each file for servers that send them.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/build-web/site}"
@@ -48,8 +49,18 @@ em++ "${objects[@]}" -O2 -fwasm-exceptions -o "$out/program.mjs" \
   -sEXPORTED_FUNCTIONS=_malloc,_free
 
 node "$root/web/tools/gen_layout.mjs" "$root/window/layout.cpp" "$out/layout.mjs"
+# The texts of the other languages, from the same .ts files as the window's.
+node "$root/web/tools/gen_texts.mjs" "$out/catalogue.mjs" "$root"/translations/*.ts
 cp "$root"/web/page/index.html "$root"/web/page/page.css "$root"/web/page/*.mjs "$out"/
-for f in "$out"/*.html "$out"/*.css "$out"/*.mjs "$out"/*.wasm; do
+# Installable: the manifest and the window's icon at the sizes it asks for.
+cp "$root"/web/page/manifest.webmanifest "$out"/
+for size in 192 512; do
+  rsvg-convert -w "$size" -h "$size" -o "$out/icon-$size.png" "$root/packaging/icons/composite-motion.svg"
+done
+# Offline: the worker that keeps this version's files, written last, when
+# every file it keeps is in place.
+node "$root/web/tools/gen_worker.mjs" "$out"
+for f in "$out"/*.html "$out"/*.css "$out"/*.mjs "$out"/*.js "$out"/*.wasm "$out"/*.webmanifest; do
   brotli -f -q 11 -o "$f.br" "$f"
 done
 echo "web build: $out"

@@ -31,13 +31,23 @@
 //   cm-web-reference variant-invalid NAME
 //       the window's table of files that are not variants, one JSON line a
 //       row: its title, its bytes in base64, the words its report holds and
-//       the whole report the window gives it when the file is called NAME.
+//       the whole report the window gives it when the file is called NAME;
+//   cm-web-reference texts QM
+//       for each "context NUL source NUL comment NUL count NUL" on standard
+//       input, the text the window's translate() gives it with the catalogue
+//       QM installed ("-" for none), each followed by NUL;
+//   cm-web-reference law-report QM SEPARATOR LAW...
+//       the report the window shows for each relative law that does not
+//       read, with QM installed, each followed by NUL (an empty text for a
+//       law that reads).
 // Both start as the window starts: the fields' layout texts, one frame read
 // before the first tick, the camera at its start values.
 
+#include "core/failure_reports.h"
 #include "input/orbit_control.h"
 #include "input/view_presets.h"
 #include "model/fields.h"
+#include "model/formula.h"
 #include "model/label_format.h"
 #include "model/masked_cells.h"
 #include "model/number_parser.h"
@@ -55,6 +65,7 @@
 #include "tests/support/invalid_variants.h"
 #include "window/error_report.h"
 #include "window/form1.h"
+#include "window/formula_report.h"
 #include "window/layout.h"
 
 #include <QApplication>
@@ -63,6 +74,7 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -74,6 +86,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -346,6 +359,57 @@ int Moment(int argc, char** argv) {
         reports.clear();
     }
     return 0;
+// Installs the catalogue `qm` ("-": none) into the application.
+bool InstallCatalogue(QTranslator& translator, const char* qm) {
+    if (std::string(qm) == "-") return true;
+    if (!translator.load(QString::fromLocal8Bit(qm))) {
+        std::cerr << "cannot read the catalogue " << qm << "\n";
+        return false;
+    }
+    QCoreApplication::installTranslator(&translator);
+    return true;
+}
+
+int Texts(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTranslator translator;
+    if (!InstallCatalogue(translator, argv[2])) return 1;
+    std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    std::vector<std::string> parts;
+    for (std::size_t from = 0; from < input.size();) {
+        const std::size_t end = input.find('\0', from);
+        if (end == std::string::npos) return 2;
+        parts.push_back(input.substr(from, end - from));
+        from = end + 1;
+    }
+    if (parts.size() % 4 != 0) return 2;
+    for (std::size_t i = 0; i < parts.size(); i += 4) {
+        const std::string& comment = parts[i + 2];
+        const int n = std::atoi(parts[i + 3].c_str());
+        const QByteArray text =
+            QCoreApplication::translate(parts[i].c_str(), parts[i + 1].c_str(),
+                                        comment.empty() ? nullptr : comment.c_str(), n)
+                .toUtf8();
+        std::cout.write(text.constData(), text.size());
+        std::cout.put('\0');
+    }
+    return std::cout ? 0 : 1;
+}
+
+int LawReports(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTranslator translator;
+    if (!InstallCatalogue(translator, argv[2])) return 1;
+    for (int i = 4; i < argc; ++i) {
+        std::string report;
+        try {
+            Formula::Parse(argv[i], argv[3]);
+        } catch (const FormulaError& e) {
+            report = WithReportFullStop(FormulaReport(e).toStdString());
+        }
+        std::cout << report << '\0';
+    }
+    return std::cout ? 0 : 1;
 }
 
 } // namespace
@@ -404,6 +468,8 @@ int VariantInvalid(const char* name) {
 }
 
 int main(int argc, char** argv) {
+    if (argc >= 3 && std::string(argv[1]) == "texts") return Texts(argc, argv);
+    if (argc >= 4 && std::string(argv[1]) == "law-report") return LawReports(argc, argv);
     if (argc >= 3 && std::string(argv[1]) == "labels")
         return Labels(std::atol(argv[2]), argc >= 4 ? argv[3] : ",",
                       std::vector<std::string>(argv + std::min(argc, 4), argv + argc));

@@ -5,17 +5,20 @@
 import createProgram from './program.mjs';
 import { layout } from './layout.mjs';
 import { MenuBar } from './menu.mjs';
-import { tr } from './texts.mjs';
+import { catalogues } from './catalogue.mjs';
+import {
+  browserLanguagesChanged, chooseLanguage, chosenLanguage, language, numberLocale, onLanguageChange, tr,
+} from './texts.mjs';
 import { tools } from './tools.mjs';
 
 const kTickMs = 25;
 const kTypingQuietMs = 1500;
 const kButtonTexts = { running: 'Остановить', paused: 'Запустить' };
 
-// The decimal separator of the browser's language, as the window takes the
-// locale's.
+// The decimal separator of the browser's language, or of the one chosen in
+// the page, as the window takes the locale's.
 function decimalSeparator() {
-  const parts = new Intl.NumberFormat(navigator.language).formatToParts(1.5);
+  const parts = new Intl.NumberFormat(numberLocale()).formatToParts(1.5);
   const part = parts.find((p) => p.type === 'decimal');
   return part ? part.value : '.';
 }
@@ -55,6 +58,11 @@ for (const list of children.values()) {
   list.sort((a, b) => (a.tab < 0) - (b.tab < 0) || (a.tab >= 0 && b.tab >= 0 ? a.tab - b.tab : 0));
 }
 const buddyOf = new Map(layout.buddies.map((b) => [b.label, b.field]));
+// The window translates the captions of its group boxes, labels and buttons
+// as texts of its form; the fields' texts are the same in every language, and
+// the readouts are written by the program on every tick.
+const captions = [];
+const kReadouts = ['Label8', 'Label15', 'Label16', 'Label19'];
 
 function make(c) {
   let el;
@@ -72,7 +80,7 @@ function make(c) {
     const caption = document.createElement('span');
     caption.className = 'caption';
     caption.id = `${c.name}-caption`;
-    caption.textContent = c.text;
+    captions.push([caption, c.text]);
     el.append(caption);
     el.setAttribute('aria-labelledby', caption.id);
     break;
@@ -81,7 +89,8 @@ function make(c) {
     el = document.createElement(buddyOf.has(c.name) ? 'label' : 'span');
     el.className = 'label';
     if (buddyOf.has(c.name)) el.htmlFor = buddyOf.get(c.name);
-    el.textContent = c.text;
+    if (kReadouts.includes(c.name)) el.textContent = c.text;
+    else captions.push([el, c.text]);
     break;
   case 'Edit':
   case 'MaskedEdit':
@@ -97,7 +106,7 @@ function make(c) {
     el = document.createElement('button');
     el.type = 'button';
     el.className = 'button';
-    el.textContent = c.text;
+    captions.push([el, c.text]);
     break;
   default:
     throw new Error(`unknown component kind ${c.kind}`);
@@ -115,6 +124,26 @@ function build(parentName, into) {
   }
 }
 build('', client);
+// -- Texts in the page's language ----------------------------------------------
+// Shows every text of the page's own in the page's language; what the
+// program words (reports, marks) it words through the catalogue handed over.
+const ownLabels = [
+  [document.getElementById('menubar'), () => tr('cm::Page', 'Меню')],
+  [canvas, () => tr('cm::Page', 'Сцена')],
+];
+function handTextsToProgram() {
+  m._cm_texts_clear();
+  for (const [context, texts] of Object.entries(catalogues[language()] ?? {})) {
+    for (const [source, text] of Object.entries(texts)) {
+      if (typeof text === 'string') withText(context, (c) => withText(source, (s) => withText(text, (t) => m._cm_texts_add(c, s, t))));
+    }
+  }
+}
+function showTexts() {
+  for (const [el, source] of captions) setText(el, tr('cm::TForm1', source));
+  for (const [el, text] of ownLabels) el.setAttribute('aria-label', text());
+}
+showTexts();
 // The readouts change with every tick; screen readers read them when asked.
 for (const name of ['Label8', 'Label15', 'Label16', 'Label19']) byName.get(name).setAttribute('role', 'status');
 for (const name of ['Label8', 'Label15', 'Label16', 'Label19']) byName.get(name).setAttribute('aria-live', 'off');
@@ -166,6 +195,7 @@ function place() {
 // -- The program ----------------------------------------------------------------
 let separator = decimalSeparator();
 withText(separator, (s) => withText('#scene', (c) => m._cm_start(s, c)));
+handTextsToProgram();
 const fields = [];
 for (let i = 0; i < m._cm_field_count(); ++i) {
   const el = byName.get(str(m._cm_field_component(i)));
@@ -532,11 +562,37 @@ const app = Object.freeze({
   showField: (f) => showField(f),
 });
 for (const tool of tools) tool.install(app);
+// The page's own switch of the interface's language, last in the help menu.
+if (menus.help.entries.length > 0) menus.help.separator();
+const languageMenu = menus.help.submenu({ id: 'menu-language', text: () => tr('cm::Page', 'Язык / Language') });
+for (const [id, code, text] of [
+  ['language-browser', null, () => tr('cm::Page', 'Как в браузере')],
+  ['language-ru', 'ru', () => tr('cm::Page', 'Русский')],
+  ['language-en', 'en', () => tr('cm::Page', 'English')],
+]) {
+  languageMenu.radio({ id, text, get: () => chosenLanguage() === code, set: () => chooseLanguage(code) });
+}
 
 window.addEventListener('resize', place);
-window.addEventListener('languagechange', () => {
-  separator = decimalSeparator();
+// A new language relabels what the page shows and words the program's next
+// reports in it. The separator follows the language's locale; as in the
+// window when the locale changes, the fields keep what they hold, and a
+// text that no longer reads is reported.
+function separatorChanged() {
+  const now = decimalSeparator();
+  if (now === separator) return;
+  separator = now;
   withText(separator, (s) => m._cm_set_separator(s));
+}
+onLanguageChange(() => {
+  handTextsToProgram();
+  showTexts();
+  separatorChanged();
+  refresh();
+});
+window.addEventListener('languagechange', () => {
+  browserLanguagesChanged();
+  separatorChanged();
 });
 place();
 // When the first picture was drawn and when the browser next painted, in ms
@@ -564,4 +620,7 @@ window.compositeMotion = Object.freeze({
     const f = fields.find((x) => x.el.id === name);
     return f ? m._cm_field_value(f.index) : null;
   },
+  // The report the page gives a relative law that does not read, in its
+  // language; empty when the law reads.
+  lawReport: (law) => withText(law, (l) => str(m._cm_law_report(l))),
 });

@@ -22,12 +22,19 @@ const char* Answer(std::string text);
 // What the last call that failed threw; the script asks with cm_last_error.
 void NoteError(std::string text);
 
+// The text of `source` in `context` in the page's language (the catalogue
+// the script handed over), or `source` itself.
+std::string Translate(const char* context, const char* source);
+
+// What a handler threw, as its report says it in the page's language.
+std::string Worded(const std::exception& e);
+
 // Runs a handler so that nothing it throws reaches the browser's event loop.
 template <class F> void Dispatch(F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
-        NoteError(e.what());
+        NoteError(Worded(e));
     } catch (...) {
         NoteError("Unknown error");
     }
