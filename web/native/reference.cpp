@@ -359,6 +359,8 @@ int Moment(int argc, char** argv) {
         reports.clear();
     }
     return 0;
+}
+
 // Installs the catalogue `qm` ("-": none) into the application.
 bool InstallCatalogue(QTranslator& translator, const char* qm) {
     if (std::string(qm) == "-") return true;
