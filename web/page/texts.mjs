@@ -70,6 +70,14 @@ export function translate(catalogue, code, context, source, comment = '', n = -1
   return n >= 0 ? text.replaceAll('%n', String(n)) : text;
 }
 
+// Marks a text of a table for the catalogue, as the window's
+// QT_TRANSLATE_NOOP does: the text itself, translated where it is shown by
+// tr(context, text).
+export function trNoop(context, source) {
+  void context;
+  return source;
+}
+
 export function onLanguageChange(fn) {
   listeners.push(fn);
 }

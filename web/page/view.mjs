@@ -6,33 +6,33 @@
 // shows the legend and remembers the view between visits.
 import { load, save } from './store.mjs';
 import { drawClientArea } from './snapshot.mjs';
-import { onLanguageChange, tr } from './texts.mjs';
+import { onLanguageChange, tr, trNoop } from './texts.mjs';
 
 const S = 'cm::StudyTools';
 
 // In the order of the program's overlay items.
 const kItems = [
-  { key: 'absoluteTrace', menu: 'Траектория точки (абсолютная)', legend: 'траектория абсолютная' },
-  { key: 'relativeTrace', menu: 'Траектория в системе тележки (относительная)', legend: 'траектория относит.' },
-  { key: 'relativeVelocity', menu: 'Скорость относительная', legend: 'vr — относительная' },
-  { key: 'transportVelocity', menu: 'Скорость переносная', legend: 've — переносная' },
-  { key: 'absoluteVelocity', menu: 'Скорость абсолютная', legend: 'v — абсолютная' },
-  { key: 'relativeAcceleration', menu: 'Ускорение относительное', legend: 'ar — относительное' },
-  { key: 'transportAcceleration', menu: 'Ускорение переносное', legend: 'ae — переносное' },
-  { key: 'absoluteAcceleration', menu: 'Ускорение абсолютное', legend: 'a — абсолютное' },
-  { key: 'relativeTangential', menu: 'Ускорение относительное касательное', legend: 'ar^τ — касательное' },
-  { key: 'relativeNormal', menu: 'Ускорение относительное нормальное', legend: 'ar^n — нормальное' },
-  { key: 'coriolis', menu: 'Ускорение Кориолиса', legend: 'ac — Кориолиса' },
+  { key: 'absoluteTrace', menu: trNoop(S, 'Траектория точки (абсолютная)'), legend: trNoop(S, 'траектория абсолютная') },
+  { key: 'relativeTrace', menu: trNoop(S, 'Траектория в системе тележки (относительная)'), legend: trNoop(S, 'траектория относит.') },
+  { key: 'relativeVelocity', menu: trNoop(S, 'Скорость относительная'), legend: trNoop(S, 'vr — относительная') },
+  { key: 'transportVelocity', menu: trNoop(S, 'Скорость переносная'), legend: trNoop(S, 've — переносная') },
+  { key: 'absoluteVelocity', menu: trNoop(S, 'Скорость абсолютная'), legend: trNoop(S, 'v — абсолютная') },
+  { key: 'relativeAcceleration', menu: trNoop(S, 'Ускорение относительное'), legend: trNoop(S, 'ar — относительное') },
+  { key: 'transportAcceleration', menu: trNoop(S, 'Ускорение переносное'), legend: trNoop(S, 'ae — переносное') },
+  { key: 'absoluteAcceleration', menu: trNoop(S, 'Ускорение абсолютное'), legend: trNoop(S, 'a — абсолютное') },
+  { key: 'relativeTangential', menu: trNoop(S, 'Ускорение относительное касательное'), legend: trNoop(S, 'ar^τ — касательное') },
+  { key: 'relativeNormal', menu: trNoop(S, 'Ускорение относительное нормальное'), legend: trNoop(S, 'ar^n — нормальное') },
+  { key: 'coriolis', menu: trNoop(S, 'Ускорение Кориолиса'), legend: trNoop(S, 'ac — Кориолиса') },
 ];
 const kFirstVelocity = 2;
 const kFirstAcceleration = 5;
 
 // The program's presets, by their number in its table.
 const kPresets = [
-  { id: 'view-along-axis', text: 'Вдоль оси диска (x)', preset: 0 },
-  { id: 'view-from-side', text: 'Сбоку (y)', preset: 1 },
-  { id: 'view-from-above', text: 'Сверху', preset: 2 },
-  { id: 'view-isometric', text: 'Изометрия', preset: 3 },
+  { id: 'view-along-axis', text: trNoop(S, 'Вдоль оси диска (x)'), preset: 0 },
+  { id: 'view-from-side', text: trNoop(S, 'Сбоку (y)'), preset: 1 },
+  { id: 'view-from-above', text: trNoop(S, 'Сверху'), preset: 2 },
+  { id: 'view-isometric', text: trNoop(S, 'Изометрия'), preset: 3 },
 ];
 const kStartPreset = 4;
 

@@ -22,6 +22,26 @@ inline constexpr const char* kPageTexts[] = {
     QT_TRANSLATE_NOOP("cm::Page", "Как в браузере"),
     QT_TRANSLATE_NOOP("cm::Page", "Русский"),
     QT_TRANSLATE_NOOP("cm::Page", "English"),
+    // The tools' own texts: the view, the time, the variants and their
+    // link, the analysis and the check, in the script and in the page's C++.
+    QT_TRANSLATE_NOOP("cm::Page", "Приблизить"),
+    QT_TRANSLATE_NOOP("cm::Page", "Отдалить"),
+    QT_TRANSLATE_NOOP("cm::Page", "ОК"),
+    QT_TRANSLATE_NOOP("cm::Page", "Поделиться ссылкой"),
+    QT_TRANSLATE_NOOP("cm::Page", "Сохранить"),
+    QT_TRANSLATE_NOOP("cm::Page", "Отмена"),
+    QT_TRANSLATE_NOOP("cm::Page", "Не удалось составить снимок"),
+    QT_TRANSLATE_NOOP("cm::Page", "Ссылка на вариант"),
+    QT_TRANSLATE_NOOP("cm::Page", "Ссылка скопирована в буфер обмена:"),
+    QT_TRANSLATE_NOOP("cm::Page", "Скопируйте ссылку:"),
+    QT_TRANSLATE_NOOP("cm::Page", "Вариант из ссылки не открыт: %1"),
+    QT_TRANSLATE_NOOP("cm::Page", "Ссылка не создана: %1"),
+    QT_TRANSLATE_NOOP("cm::Page", "вариант не умещается в ссылку: в ней было бы %1 знаков, а ссылка вмещает не больше %2; сохраните его в файл"),
+    QT_TRANSLATE_NOOP("cm::Page", "ссылка длиннее %1 знаков: в ней %2"),
+    QT_TRANSLATE_NOOP("cm::Page", "в адресе после «#» нет варианта: ссылка на вариант начинается с «#%1»"),
+    QT_TRANSLATE_NOOP("cm::Page", "ссылка записана в версии %1, а программа читает версию %2"),
+    QT_TRANSLATE_NOOP("cm::Page", "знак «%1» на месте %2 — не из тех, которыми пишется ссылка: A–Z, a–z, 0–9, «-» и «_»"),
+    QT_TRANSLATE_NOOP("cm::Page", "ссылка оборвана: её последний знак не составляет байта"),
 };
 
 } // namespace cm::page

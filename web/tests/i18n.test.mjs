@@ -43,11 +43,20 @@ const plain = (t) => t.replace(/&(.)/g, '$1');
 // out, with the file it is in.
 function scriptTexts() {
   const unquote = (s) => s.replace(/\\(.)/g, (_, c) => ({ n: '\n', t: '\t' }[c] ?? c));
-  const call = /\btr\(\s*(['"])((?:(?!\1)[^\\]|\\.)*)\1\s*,\s*(['"])((?:(?!\3)[^\\]|\\.)*)\3/g;
+  const call = /\b(?:tr|trNoop)\(\s*(['"])((?:(?!\1)[^\\]|\\.)*)\1\s*,\s*(['"])((?:(?!\3)[^\\]|\\.)*)\3/g;
   const found = [];
   const dir = join(repoRoot, 'web/page');
+  // A context may be named once in its file, `const S = 'cm::StudyTools';`,
+  // and given to tr by that name.
+  const named = /\bconst\s+([A-Za-z_$][\w$]*)\s*=\s*(['"])((?:(?!\2)[^\\]|\\.)*)\2\s*;/g;
+  const byName = /\b(?:tr|trNoop)\(\s*([A-Za-z_$][\w$]*)\s*,\s*(['"])((?:(?!\2)[^\\]|\\.)*)\2/g;
   for (const file of readdirSync(dir).filter((f) => f.endsWith('.mjs'))) {
-    for (const m of readFileSync(join(dir, file), 'utf8').matchAll(call)) found.push({ file, context: unquote(m[2]), source: unquote(m[4]) });
+    const text = readFileSync(join(dir, file), 'utf8');
+    for (const m of text.matchAll(call)) found.push({ file, context: unquote(m[2]), source: unquote(m[4]) });
+    const contexts = new Map([...text.matchAll(named)].map((m) => [m[1], unquote(m[3])]));
+    for (const m of text.matchAll(byName)) {
+      if (contexts.has(m[1])) found.push({ file, context: contexts.get(m[1]), source: unquote(m[3]) });
+    }
   }
   return found;
 }
@@ -189,7 +198,7 @@ function shownTexts(page) {
     names: {
       menubar: document.getElementById('menubar').getAttribute('aria-label'),
       scene: document.getElementById('scene').getAttribute('aria-label'),
-      menus: [...document.querySelectorAll('#menubar [role=menu]')].map((m) => m.getAttribute('aria-label')),
+      menus: [...document.querySelectorAll('#menubar > li > [role=menu]')].map((m) => m.getAttribute('aria-label')),
     },
     lang: document.documentElement.lang,
     title: document.title,
@@ -237,6 +246,12 @@ describe('both languages', () => {
     assert.deepEqual(Object.keys(shownEn.menus), Object.keys(shownRu.menus));
     assert.ok(Object.keys(shownEn.menus).length >= 5);
     for (const [id, text] of Object.entries(shownRu.menus)) {
+      // A number (the vector scale's ×0,25) is no text to translate, as in
+      // the window: it is written with the language's separator.
+      if (!/\p{L}/u.test(text)) {
+        assert.equal(shownEn.menus[id], text.replaceAll(',', '.'), `menu entry ${id}`);
+        continue;
+      }
       const from = script.filter((t) => plain(t.source) === text && plain(english(t.context, t.source)) === shownEn.menus[id]);
       assert.ok(from.length > 0, `menu entry ${id}: "${text}" / "${shownEn.menus[id]}" is no text of the script with its English`);
     }
