@@ -553,6 +553,13 @@ Qt&apos;s options (-platform NAME, -display DISPLAY, -style STYLE, -reverse and 
     </message>
 </context>
 <context>
+    <name>cm::Page</name>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>cm::SaveFile</name>
     <message>
         <source>нет прав на запись</source>

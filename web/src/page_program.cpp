@@ -198,6 +198,35 @@ void PageProgram::presentAgain() {
     pictureStale_ = false;
 }
 
+void PageProgram::showClock() {
+    pictureStale_ = true;
+    timeLabel_ = core_.timeLabel();
+    paint();
+}
+
+PageProgram::MomentMove PageProgram::goToMoment(const std::string& text) {
+    if (core_.running()) return MomentMove::Refused;
+    MomentMove result = MomentMove::Failed;
+    core_.reports().dispatch([&] {
+        const auto outcome = core_.goToMoment(text, [this](float t) {
+            recorder_.replayTo(t, core_.state().coefficients, core_.pointParameters(),
+                               core_.relativeMotion());
+            ++recorderRevision_;
+        });
+        if (outcome == ProgramCore::MomentOutcome::OutOfRange) {
+            result = MomentMove::OutOfRange;
+            return;
+        }
+        result = MomentMove::Moved;
+        showClock();
+    });
+    return result;
+}
+
+void PageProgram::reportActionFailure(const std::string& message) {
+    core_.reports().actionFailed(message);
+}
+
 FrameInputs PageProgram::frameInputs() const {
     FrameInputs in;
     const TrackedPoint& p = core_.state().point;
@@ -254,8 +283,8 @@ void PageProgram::present(const Failure& failure) {
 }
 
 void PageProgram::markField(FieldKey field, const std::string& message) {
-    if (field < 0 || field >= kFieldIdCount) return;
-    std::string& m = marks_[static_cast<size_t>(field)];
+    if (field != kRelativeLawField && (field < 0 || field >= kFieldIdCount)) return;
+    std::string& m = field == kRelativeLawField ? lawMark_ : marks_[static_cast<size_t>(field)];
     if (m == message) return;
     m = message;
     ++marksRevision_;

@@ -90,6 +90,18 @@ class PageProgram : private FailureReports::Face {
     const CameraState& camera() const { return core_.state().camera; }
     double zoom() const { return core_.zoom(); }
 
+    // Going to a moment while the clock is paused (refused while it runs),
+    // dispatched as one handler; the labels and the picture then show the
+    // moment reached, and the run's record is laid again up to it.
+    enum class MomentMove { Moved, OutOfRange, Failed, Refused };
+    // The moment the text names, read as the fields are: Failed when it does
+    // not read (reported as the core reports it), OutOfRange when it reads
+    // as a negative or endless time (the face words that report).
+    MomentMove goToMoment(const std::string& text);
+    // Something the user asked for failed: reported each time, as the
+    // window reports a failed action (the full stop added here).
+    void reportActionFailure(const std::string& message);
+
     // The core itself, for the tools that move the clock, the camera's frame
     // or the point; a face shows what they change after each call.
     ProgramCore& core() { return core_; }
@@ -115,12 +127,17 @@ class PageProgram : private FailureReports::Face {
     void setTyping(bool typing);
     // The message a field is marked with while it does not read.
     const std::string& mark(FieldId id) const { return marks_[static_cast<size_t>(id)]; }
+    // The same for the moving point's relative law.
+    const std::string& lawMark() const { return lawMark_; }
     unsigned long marksRevision() const { return marksRevision_; }
 
   private:
     void tick();
     void paint();
     void presentAgain();
+    // After a move the user asked for: the time label, and the picture drawn
+    // now even where it is unchanged.
+    void showClock();
     bool holdsReports() const override { return open_ || typing_; }
     void present(const Failure& failure) override;
     void markField(FieldKey field, const std::string& message) override;
@@ -146,6 +163,7 @@ class PageProgram : private FailureReports::Face {
     bool open_ = false;
     bool typing_ = false;
     std::array<std::string, kFieldIdCount> marks_{};
+    std::string lawMark_;
     unsigned long marksRevision_ = 0;
 };
 
