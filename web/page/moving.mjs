@@ -150,8 +150,18 @@ export function install(app) {
       back = a instanceof HTMLElement && a !== document.body && !dialog.contains(a) ? a : null;
       dialog.show();
     }
+    placeOverScene();
     on.focus({ preventScroll: true });
   }
+  // Over the scene, from its left edge: the run's buttons and fields at the
+  // left stay free.
+  function placeOverScene() {
+    const left = Math.round(app.canvas.getBoundingClientRect().left) + 6;
+    dialog.style.left = `${left}px`;
+    dialog.style.maxWidth = `${Math.max(200, window.innerWidth - left - 6)}px`;
+  }
+  window.addEventListener('resize', () => { if (dialog.open) placeOverScene(); });
+
   function hide() {
     if (dialog.open) dialog.close();
   }

@@ -112,6 +112,30 @@ describe('the check of a solution', () => {
     await page.context().close();
   });
 
+  test('follows the clock while it is open: the moment, the marks and the answers shown are the new moment\'s', async () => {
+    const page = await app.page();
+    await chooseAnalysis(page, 'analysis-check');
+    const first = await nativeCheck(await page.evaluate(() => window.compositeMotion.ticks()));
+    await typeInto(page, entry('v.mod'), first.values.get('v.mod').shown);
+    assert.equal(await markOf(page, 'v.mod'), 'верно');
+    await page.click('#check-show');
+    // The run goes on under the open check, and stops again.
+    await page.click('#Button1');
+    await waitTicks(page, 25);
+    await page.click('#Button1');
+    const ticks = await page.evaluate(() => window.compositeMotion.ticks());
+    const later = await nativeCheck(ticks);
+    assert.notEqual(later.moment, first.moment);
+    assert.equal(await page.textContent('#check-moment'), `Момент t = ${later.moment} с`);
+    assert.equal(await page.textContent('#check-answer-v-mod'), `${later.values.get('v.mod').shown} м/с`);
+    assert.equal(await page.textContent('#check-answer-a-y'), `${later.values.get('a.y').shown} м/с²`);
+    // The answer typed for the first moment is judged against the new one.
+    const still = Math.abs(later.values.get('v.mod').exact - first.values.get('v.mod').exact) <=
+      Math.max(0.01, 0.01 * Math.abs(later.values.get('v.mod').exact));
+    assert.equal(await markOf(page, 'v.mod'), still ? 'верно' : 'неверно');
+    await page.context().close();
+  });
+
   test('is reached by the keyboard, with names for every entry, and gives the keyboard back', async () => {
     const page = await app.page();
     await page.click('#Button1');
