@@ -164,38 +164,46 @@ describe('the check of a solution', () => {
 });
 
 describe('the point that moves along the disk', () => {
-  test('its labels and the check\'s values after the ticks with a law are the native program\'s', async () => {
-    const page = await app.page();
-    await page.click('#Button1');
-    await chooseAnalysis(page, 'analysis-moving');
-    // Off at the start, with the path and the law idle.
-    assert.equal(await page.isChecked('#moving-on'), false);
-    assert.equal(await page.isDisabled('#moving-law'), true);
-    await page.getByRole('checkbox', { name: 'Точка движется по диску' }).click();
-    await page.getByRole('radio', { name: 'по радиусу r(t)' }).click();
-    const law = page.getByRole('textbox', { name: 'Закон относительного движения' });
-    await law.click();
-    await page.keyboard.press('Control+A');
-    await page.keyboard.type('0,5+sin(3*t)/4');
-    await page.click('#moving-close');
-    await page.click('#Button1');
-    await waitTicks(page, 40);
-    await page.click('#Button1');
-    const ticks = await page.evaluate(() => window.compositeMotion.ticks());
-    const native = await nativeCheck(ticks, 'moving=radius', 'law=0,5+sin(3*t)/4');
-    const fixed = await nativeCheck(ticks);
-    assert.deepEqual(await pageLabels(page), native.labels);
-    assert.notDeepEqual(native.labels.slice(1), fixed.labels.slice(1));
+  // Each path with a law of its own: the labels after the ticks, and every
+  // value of the check, are the native program's with that law.
+  for (const [path, name, typed] of [
+    ['rim', 'по ободу s(t)', 't^2/3-0,2'],
+    ['radius', 'по радиусу r(t)', '0,5+sin(3*t)/4'],
+  ]) {
+    test(`along the ${path}: the labels and the check's values after the ticks are the native program's`, async () => {
+      const page = await app.page();
+      await page.click('#Button1');
+      await chooseAnalysis(page, 'analysis-moving');
+      // Off at the start, with the path and the law idle.
+      assert.equal(await page.isChecked('#moving-on'), false);
+      assert.equal(await page.isDisabled('#moving-law'), true);
+      await page.getByRole('checkbox', { name: 'Точка движется по диску' }).click();
+      if (path === 'rim') await page.getByRole('radio', { name: 'по радиусу r(t)' }).click();
+      await page.getByRole('radio', { name }).click();
+      const law = page.getByRole('textbox', { name: 'Закон относительного движения' });
+      await law.click();
+      await page.keyboard.press('Control+A');
+      await page.keyboard.type(typed);
+      await page.click('#moving-close');
+      await page.click('#Button1');
+      await waitTicks(page, 40);
+      await page.click('#Button1');
+      const ticks = await page.evaluate(() => window.compositeMotion.ticks());
+      const native = await nativeCheck(ticks, `moving=${path}`, `law=${typed}`);
+      const fixed = await nativeCheck(ticks);
+      assert.deepEqual(await pageLabels(page), native.labels);
+      assert.notDeepEqual(native.labels.slice(1), fixed.labels.slice(1));
 
-    await chooseAnalysis(page, 'analysis-check');
-    await page.click('#check-show');
-    const shown = await page.$$eval('#check-table tbody tr', (rows) => rows.map((r) => [r.dataset.key, r.querySelector('.check-answer').textContent]));
-    assert.deepEqual(shown, [...native.values].map(([key, v]) => [key, `${v.shown} ${unitOf(key)}`]));
-    // The disk is the moving frame now: the Coriolis acceleration is there.
-    assert.notEqual(native.values.get('ac.mod').shown, '0,00');
-    assert.deepEqual(page.cmErrors.filter((e) => !/favicon|404/.test(e)), []);
-    await page.context().close();
-  });
+      await chooseAnalysis(page, 'analysis-check');
+      await page.click('#check-show');
+      const shown = await page.$$eval('#check-table tbody tr', (rows) => rows.map((r) => [r.dataset.key, r.querySelector('.check-answer').textContent]));
+      assert.deepEqual(shown, [...native.values].map(([key, v]) => [key, `${v.shown} ${unitOf(key)}`]));
+      // The disk is the moving frame now: the Coriolis acceleration is there.
+      assert.notEqual(native.values.get('ac.mod').shown, '0,00');
+      assert.deepEqual(page.cmErrors.filter((e) => !/favicon|404/.test(e)), []);
+      await page.context().close();
+    });
+  }
 
   test('a law that does not read is reported as the core reports it, with the field marked, and the run goes on once it reads', async () => {
     const page = await app.page();
