@@ -81,7 +81,8 @@ bool IsBlank(std::string_view text) {
             return false;
         }
         for (; more > 0; --more, ++i) {
-            if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return false;
+            if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+                return false;
             c = (c << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
         }
         if (!IsWhiteSpace(c)) return false;

@@ -11,7 +11,8 @@
 //   cm-web-reference frame WIDTH HEIGHT LEFT RIGHT TICKS AZIMUTH ELEVATION ZOOM OUT.ppm
 //       the scene strip between the panels of a WIDTH x HEIGHT client area,
 //       drawn off screen after TICKS ticks with that camera and zoom;
-//   cm-web-reference check N SEPARATOR [moving=rim|radius] [law=TEXT] [at=MOMENT] [COMPONENT=TEXT ...]
+//   cm-web-reference check N SEPARATOR [moving=rim|radius] [law=TEXT] [at=MOMENT]
+//                          [COMPONENT=TEXT ...]
 //       after N ticks of the core with the point moving along the disk by
 //       that law (or fixed on it without `moving=`), and then at the moment
 //       MOMENT as "Перейти к моменту" takes it, when given: the time label and x=,
@@ -29,9 +30,9 @@
 #include "model/fields.h"
 #include "model/label_format.h"
 #include "model/masked_cells.h"
+#include "model/moving_point.h"
 #include "model/number_parser.h"
 #include "model/parameters.h"
-#include "model/moving_point.h"
 #include "model/simulation.h"
 #include "model/solution_check.h"
 #include "render/camera.h"

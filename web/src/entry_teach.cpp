@@ -71,7 +71,7 @@ EMSCRIPTEN_KEEPALIVE const char* cm_check_unit(int i) {
 EMSCRIPTEN_KEEPALIVE const char* cm_check_asked(const char* keys) {
     std::vector<std::string> names;
     std::string k;
-    for (const char* p = keys; ; ++p) {
+    for (const char* p = keys;; ++p) {
         if (*p == '\n' || *p == '\0') {
             if (!k.empty()) names.push_back(k);
             k.clear();
@@ -102,7 +102,8 @@ EMSCRIPTEN_KEEPALIVE void cm_check_sample() {
 // for a text that does not read is then cm_check_message().
 EMSCRIPTEN_KEEPALIVE int cm_check_judge(int i, const char* typed) {
     if (!ValidValue(i)) return 0;
-    const cm::AnswerJudgement j = cm::JudgeAnswer(typed, Separator(), cm::ValueOf(sample, ValueAt(i)));
+    const cm::AnswerJudgement j =
+        cm::JudgeAnswer(typed, Separator(), cm::ValueOf(sample, ValueAt(i)));
     lastMessage = j.message;
     return static_cast<int>(j.mark);
 }
@@ -168,7 +169,8 @@ EMSCRIPTEN_KEEPALIVE int cm_moving_on() {
 // 0 along the rim, 1 along the radius.
 EMSCRIPTEN_KEEPALIVE void cm_moving_set_path(int radius) {
     if (ThePage())
-        ThePage()->core().setRelativePath(radius ? cm::RelativePath::Radius : cm::RelativePath::Rim);
+        ThePage()->core().setRelativePath(radius ? cm::RelativePath::Radius
+                                                 : cm::RelativePath::Rim);
 }
 
 EMSCRIPTEN_KEEPALIVE int cm_moving_path() {
