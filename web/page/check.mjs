@@ -28,6 +28,34 @@ const kComponentNames = ['x', 'y', 'z', 'модуль'];
 const kMark = { none: 0, right: 1, wrong: 2, unreadable: 3 };
 
 export function install(app) {
+  // The dialog is made the first time it is asked for: the page starts
+  // without its rows.
+  let ui = null;
+  const ensure = () => (ui ??= makeCheck(app));
+  // The values the open variant asks for, as it last said; none: any.
+  let variantKeys = [];
+
+  app.menus.analysis.item({
+    id: 'analysis-check',
+    text: () => tr('cm::StudyTools', 'Проверить решение…'),
+    run: app.guard(() => ensure().ask(variantKeys)),
+  });
+
+  // A variant that asks for a check opens paused at its moment, with it.
+  window.addEventListener('cm-check-asked', app.guard((e) => {
+    const detail = e.detail ?? {};
+    variantKeys = Array.isArray(detail.keys) ? detail.keys.map(String) : [];
+    const text = typeof detail.moment === 'number' ? String(detail.moment).replace('.', app.separator()) : String(detail.moment ?? '');
+    const moved = app.withText(text, (p) => app.m._cm_check_go_to_moment(p));
+    if (moved === 1) {
+      const message = tr('cm::InstantTools', 'Момент времени должен быть конечным неотрицательным числом секунд: «%1»').replace('%1', () => text);
+      app.withText(message, (p) => app.m._cm_check_report_failure(p));
+    }
+    ensure().ask(variantKeys);
+  }));
+}
+
+function makeCheck(app) {
   const { m, str, withText } = app;
 
   const dialog = document.createElement('dialog');
@@ -107,8 +135,6 @@ export function install(app) {
 
   let answersShown = false;
   let shownAt = null; // the revision and separator the rows were last judged at
-  // The values the open variant asks for, as it last said; none: any.
-  let variantKeys = [];
   let back = null;
 
   const unitText = (row) => tr('cm::Units', row.unit);
@@ -214,28 +240,10 @@ export function install(app) {
     }
   });
 
-  app.menus.analysis.item({
-    id: 'analysis-check',
-    text: () => tr('cm::StudyTools', 'Проверить решение…'),
-    run: app.guard(() => ask(variantKeys)),
-  });
-
-  // A variant that asks for a check opens paused at its moment, with it.
-  window.addEventListener('cm-check-asked', app.guard((e) => {
-    const detail = e.detail ?? {};
-    variantKeys = Array.isArray(detail.keys) ? detail.keys.map(String) : [];
-    const text = typeof detail.moment === 'number' ? String(detail.moment).replace('.', app.separator()) : String(detail.moment ?? '');
-    const moved = withText(text, (p) => m._cm_check_go_to_moment(p));
-    if (moved === 1) {
-      const message = tr('cm::InstantTools', 'Момент времени должен быть конечным неотрицательным числом секунд: «%1»').replace('%1', () => text);
-      withText(message, (p) => m._cm_check_report_failure(p));
-    }
-    ask(variantKeys);
-  }));
-
   app.onRefresh(() => { if (dialog.open) update(); });
   onLanguageChange(() => {
     relabel();
     if (dialog.open) update(true);
   });
+  return { ask };
 }
