@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cm {
 
@@ -64,5 +65,27 @@ double CheckTolerance(double exact);
 // Whether `entered` is right for `exact`. A value the program cannot give
 // (NaN, infinite: a law divided by zero) takes no answer as right.
 bool IsRightAnswer(long double entered, double exact);
+
+// What a check marks beside a typed answer. A face words Right and Wrong in
+// its language ("верно", "неверно"); Unreadable carries the number reader's
+// own message, as a field that does not read shows it.
+enum class AnswerMark { None, Right, Wrong, Unreadable };
+struct AnswerJudgement {
+    AnswerMark mark = AnswerMark::None;
+    std::string message; // the reader's message, for Unreadable
+};
+// A typed text against the program's value: nothing but white space is no
+// answer yet; anything else is read as the fields read their texts, with
+// `separator`, and judged by IsRightAnswer.
+AnswerJudgement JudgeAnswer(std::string_view typed, std::string_view separator, double exact);
+
+// A number as the check shows it (the moment, the program's answers, the last
+// digit in its rule): the readouts' format without the padding before it.
+std::string CheckNumberText(long double value, std::string_view separator);
+
+// Which of CheckableValues() a check asks for, by their place in it: those
+// named among `keys`, or every one when no key is one this program knows
+// (keys it does not know, from a newer file, are passed over).
+std::vector<bool> AskedValues(std::span<const std::string> keys);
 
 } // namespace cm

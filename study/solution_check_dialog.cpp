@@ -1,7 +1,5 @@
 #include "study/solution_check_dialog.h"
 
-#include "model/label_format.h"
-#include "model/number_parser.h"
 #include "model/solution_check.h"
 #include "study/teaching_texts.h"
 
@@ -32,7 +30,7 @@ SolutionCheckDialog::SolutionCheckDialog(std::function<KinematicsSample()> sampl
     auto* rule = new QLabel(
         tr("Значение верно, если отличается от значения программы не больше чем на 1 % или на "
            "%1 (последний знак показаний), смотря что больше. Числа вводятся как в полях окна.")
-            .arg(QString::fromStdString(FormatLabelNumber(kLastShownDigit, sep)).trimmed()),
+            .arg(QString::fromStdString(CheckNumberText(kLastShownDigit, sep))),
         this);
     rule->setObjectName(QStringLiteral("CheckRule"));
     rule->setWordWrap(true);
@@ -124,13 +122,13 @@ bool SolutionCheckDialog::asked(const QString& key) const {
 }
 
 void SolutionCheckDialog::ask(const QStringList& keys) {
-    // Keys this program does not know are passed over; if none is left, the
-    // student may check any value.
-    bool any = false;
-    for (const Row& r : rows_)
-        any = any || keys.contains(r.key);
-    for (const Row& r : rows_) {
-        const bool shown = !any || keys.contains(r.key);
+    std::vector<std::string> names;
+    for (const QString& k : keys)
+        names.push_back(k.toStdString());
+    const std::vector<bool> asked = AskedValues(names);
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        const Row& r = rows_[i];
+        const bool shown = asked[i];
         for (QWidget* w : {static_cast<QWidget*>(r.name), static_cast<QWidget*>(r.entry),
                            static_cast<QWidget*>(r.mark), static_cast<QWidget*>(r.answer)})
             w->setHidden(!shown);
@@ -149,36 +147,41 @@ void SolutionCheckDialog::showAnswers() {
 void SolutionCheckDialog::refresh() {
     const KinematicsSample sample = sample_();
     const std::string sep = separator_();
-    const QString moment = tr("Момент t = %1 с")
-                               .arg(QString::fromStdString(FormatLabelNumber(sample.t, sep)).trimmed());
+    const QString moment =
+        tr("Момент t = %1 с").arg(QString::fromStdString(CheckNumberText(sample.t, sep)));
     if (moment_->text() != moment) moment_->setText(moment);
     for (const Row& r : rows_) {
         markRow(r, sample);
         if (!answersShown_) continue;
         const CheckableValue v = *CheckableValueOf(r.key.toStdString());
-        const QString shown =
-            QString::fromStdString(FormatLabelNumber(ValueOf(sample, v), sep)).trimmed() +
-            QLatin1Char(' ') + UnitText(v.unit);
+        const QString shown = QString::fromStdString(CheckNumberText(ValueOf(sample, v), sep)) +
+                              QLatin1Char(' ') + UnitText(v.unit);
         if (r.answer->text() != shown) r.answer->setText(shown);
     }
 }
 
 void SolutionCheckDialog::markRow(const Row& row, const KinematicsSample& sample) {
-    const QString text = row.entry->text();
+    const CheckableValue v = *CheckableValueOf(row.key.toStdString());
+    const AnswerJudgement judged =
+        JudgeAnswer(row.entry->text().toStdString(), separator_(), ValueOf(sample, v));
     QString mark;
     QString colour;
-    if (!text.trimmed().isEmpty()) {
-        const CheckableValue v = *CheckableValueOf(row.key.toStdString());
-        try {
-            const long double entered = ParseNumber(text.toStdString(), separator_());
-            const bool right = IsRightAnswer(entered, ValueOf(sample, v));
-            mark = right ? tr("верно") : tr("неверно");
-            colour = right ? QStringLiteral("#1b7f2a") : QStringLiteral("#b3261e");
-        } catch (const ConversionError& e) {
-            // The fields' own message, beside the value it is about.
-            mark = QString::fromUtf8(e.what());
-            colour = QStringLiteral("#b3261e");
-        }
+    switch (judged.mark) {
+    case AnswerMark::None:
+        break;
+    case AnswerMark::Right:
+        mark = tr("верно");
+        colour = QStringLiteral("#1b7f2a");
+        break;
+    case AnswerMark::Wrong:
+        mark = tr("неверно");
+        colour = QStringLiteral("#b3261e");
+        break;
+    case AnswerMark::Unreadable:
+        // The fields' own message, beside the value it is about.
+        mark = QString::fromStdString(judged.message);
+        colour = QStringLiteral("#b3261e");
+        break;
     }
     if (row.mark->text() == mark) return;
     row.mark->setText(mark);

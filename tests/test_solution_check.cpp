@@ -80,6 +80,111 @@ class TestSolutionCheck : public QObject {
         QCOMPARE(IsRightAnswer(entered, exact), right);
     }
 
+    // A typed answer as the check marks it: blank is no answer (every white
+    // space a field trims), a number is read as the fields read theirs, with
+    // the separator given, and a text that does not read gets the reader's
+    // own message.
+    void judgeTyped_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<double>("exact");
+        QTest::addColumn<int>("mark");
+        QTest::addColumn<QString>("message");
+        const int none = int(AnswerMark::None), right = int(AnswerMark::Right),
+                  wrong = int(AnswerMark::Wrong), bad = int(AnswerMark::Unreadable);
+        QTest::newRow("empty") << "" << "," << 1.0 << none << "";
+        QTest::newRow("spaces and a tab") << "  \t " << "," << 1.0 << none << "";
+        QTest::newRow("no-break and ideographic spaces")
+            << QString::fromUtf8("\u00A0\u3000\u2009") << "," << 1.0 << none << "";
+        QTest::newRow("right, comma") << "3,71" << "," << 3.7 << right << "";
+        QTest::newRow("right, point") << "3.71" << "." << 3.7 << right << "";
+        QTest::newRow("right, spaces around") << " 3,7 " << "," << 3.7 << right << "";
+        QTest::newRow("right, exponent") << "-2,5E-1" << "," << -0.25 << right << "";
+        QTest::newRow("wrong") << "3,8" << "," << 3.7 << wrong << "";
+        QTest::newRow("wrong sign") << "-3,7" << "," << 3.7 << wrong << "";
+        QTest::newRow("no answer is right for NaN") << "0" << "," << std::nan("") << wrong << "";
+        QTest::newRow("point under a comma")
+            << "3.7" << "," << 3.7 << bad << "'3.7' is not a valid floating point value";
+        QTest::newRow("comma under a point")
+            << "3,7" << "." << 3.7 << bad << "'3,7' is not a valid floating point value";
+        QTest::newRow("letters") << "abc" << "," << 3.7 << bad
+                                 << "'abc' is not a valid floating point value";
+        QTest::newRow("a tab inside, shown as its picture")
+            << "3\t7" << "," << 3.7 << bad
+            << QString::fromUtf8("'3\u24097' is not a valid floating point value");
+        QTest::newRow("a digit between no-break spaces")
+            << QString::fromUtf8("\u00A05\u00A0") << "," << 5.0 << bad
+            << QString::fromUtf8("'\u00A05\u00A0' is not a valid floating point value");
+    }
+    void judgeTyped() {
+        QFETCH(QString, typed);
+        QFETCH(QString, separator);
+        QFETCH(double, exact);
+        QFETCH(int, mark);
+        QFETCH(QString, message);
+        const AnswerJudgement j = JudgeAnswer(typed.toStdString(), separator.toStdString(), exact);
+        QCOMPARE(int(j.mark), mark);
+        QCOMPARE(QString::fromStdString(j.message), message);
+    }
+
+    // A byte that is not UTF-8 is typed text, never blank.
+    void brokenTextIsNoBlank() {
+        for (const char* typed : {"\xff", " \xc2", "\xe3\x80", "\xf8\x80\x80\x80\x80"})
+            QCOMPARE(int(JudgeAnswer(typed, ",", 1).mark), int(AnswerMark::Unreadable));
+    }
+
+    // The check's numbers are the readouts' without their padding.
+    void numberTexts_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("last digit") << 0.01 << "," << "0,01";
+        QTest::newRow("point") << 0.01 << "." << "0.01";
+        QTest::newRow("negative") << -12.345 << "," << "-12,35";
+        QTest::newRow("tiny") << 0.001 << "," << "0,00";
+        QTest::newRow("long") << 123456.0 << "," << "123456,00";
+        QTest::newRow("NaN") << std::nan("") << "," << "NAN";
+        QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity() << ","
+                                        << "-INF";
+    }
+    void numberTexts() {
+        QFETCH(double, value);
+        QFETCH(QString, separator);
+        QFETCH(QString, text);
+        QCOMPARE(QString::fromStdString(CheckNumberText(value, separator.toStdString())), text);
+    }
+
+    // The values a check asks: those named that the program knows, in the
+    // readouts' order; all when it knows none of them.
+    void askedValues_data() {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QStringList>("asked");
+        QStringList all;
+        for (const CheckableValue& v : CheckableValues())
+            all << QString::fromStdString(v.key);
+        QTest::newRow("none named") << QStringList{} << all;
+        QTest::newRow("one") << QStringList{"v.mod"} << QStringList{"v.mod"};
+        QTest::newRow("in the readouts' order")
+            << QStringList{"a.mod", "r.x", "ac.z"} << QStringList{"r.x", "ac.z", "a.mod"};
+        QTest::newRow("unknown passed over")
+            << QStringList{"w.mod", "v.x", "v.w"} << QStringList{"v.x"};
+        QTest::newRow("only unknown: any") << QStringList{"w.mod", "V.MOD"} << all;
+        QTest::newRow("twice") << QStringList{"v.x", "v.x"} << QStringList{"v.x"};
+    }
+    void askedValues() {
+        QFETCH(QStringList, keys);
+        QFETCH(QStringList, asked);
+        std::vector<std::string> names;
+        for (const QString& k : keys)
+            names.push_back(k.toStdString());
+        const std::vector<bool> mask = AskedValues(names);
+        QCOMPARE(mask.size(), CheckableValues().size());
+        QStringList got;
+        for (std::size_t i = 0; i < mask.size(); ++i)
+            if (mask[i]) got << QString::fromStdString(CheckableValues()[i].key);
+        QCOMPARE(got, asked);
+    }
+
     // Every readout is checkable, once, under a key a file can name.
     void everyReadoutHasOneKey() {
         const auto values = CheckableValues();

@@ -593,6 +593,10 @@ Qt&apos;s options (-platform NAME, -display DISPLAY, -style STYLE, -reverse and 
         <source>English</source>
         <translation>English</translation>
     </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
 </context>
 <context>
     <name>cm::SaveFile</name>

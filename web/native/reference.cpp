@@ -24,6 +24,16 @@
 //       "back", "goto TEXT", or "set COMPONENT=TEXT" (a field's text); after
 //       each, the time label, x=, y=, z= and the reports it brought, one
 //       action a line, tab-separated;
+//   cm-web-reference check N SEPARATOR [moving=rim|radius] [law=TEXT] [at=MOMENT]
+//                          [COMPONENT=TEXT ...]
+//       after N ticks of the core with the point moving along the disk by
+//       that law (or fixed on it without `moving=`), and then at the moment
+//       MOMENT as "Перейти к моменту" takes it, when given: the time label and x=,
+//       y=, z=, tab-separated, then the check's moment, then a line for each
+//       value the check lists: its key, the program's answer as the check
+//       shows it, the value with 17 digits;
+//   cm-web-reference core-law-report SEPARATOR TEXT
+//       the core's own report of the relative law TEXT, when it does not read;
 //   cm-web-reference variant-read FILE
 //       the window's reading of a variant file: one line of JSON, {"fields":
 //       {KEY: TEXT, ...}, "title", "note", "check"} when it reads, else
@@ -44,6 +54,9 @@
 // before the first tick, the camera at its start values.
 
 #include "core/failure_reports.h"
+#include "core/program_core.h"
+#include "model/moving_point.h"
+#include "model/solution_check.h"
 #include "input/orbit_control.h"
 #include "input/view_presets.h"
 #include "model/fields.h"
@@ -87,6 +100,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -414,6 +428,74 @@ int LawReports(int argc, char** argv) {
     return std::cout ? 0 : 1;
 }
 
+// The core as a face runs it, with the check's values at the moment reached.
+int Check(long n, const std::string& separator, const std::vector<std::string>& args) {
+    ProgramCore core(separator);
+    std::vector<std::string> typed;
+    std::optional<std::string> moment;
+    for (const std::string& a : args) {
+        if (a == "moving=rim" || a == "moving=radius") {
+            core.setMovingPoint(true);
+            core.setRelativePath(a == "moving=rim" ? RelativePath::Rim : RelativePath::Radius);
+        } else if (a.rfind("law=", 0) == 0) {
+            core.setRelativeLawText(a.substr(4));
+        } else if (a.rfind("at=", 0) == 0) {
+            moment = a.substr(3);
+        } else {
+            typed.push_back(a);
+        }
+    }
+    const Run texts(separator, typed);
+    for (const FieldInfo& f : kFieldTable)
+        core.setFieldText(f.id, texts.texts[static_cast<size_t>(f.id)]);
+    core.start();
+    core.readFrame();
+    for (long i = 0; i < n; ++i) {
+        core.advanceClock();
+        core.readFrame();
+    }
+    if (moment) {
+        if (core.goToMoment(*moment, nullptr) != ProgramCore::MomentOutcome::Moved) return 1;
+        core.readFrame();
+    }
+    const auto labels = core.pointLabels();
+    std::cout << core.timeLabel() << '\t' << labels[0] << '\t' << labels[1] << '\t' << labels[2]
+              << '\n';
+    const ProgramState& st = core.state();
+    const KinematicsSample sample = EvaluatePointKinematics(
+        st.t, st.coefficients, core.pointParameters(), core.relativeMotion());
+    std::cout << CheckNumberText(sample.t, separator) << '\n';
+    for (const CheckableValue& v : CheckableValues()) {
+        const double value = ValueOf(sample, v);
+        char exact[40];
+        std::snprintf(exact, sizeof exact, "%.17g", value);
+        std::cout << v.key << '\t' << CheckNumberText(value, separator) << '\t' << exact << '\n';
+    }
+    return 0;
+}
+
+// What the core reports for a relative law that does not read.
+int CoreLawReport(const std::string& separator, const std::string& law) {
+    struct Face : FailureReports::Face {
+        bool holdsReports() const override { return false; }
+        void present(const Failure& failure) override { shown = failure.message; }
+        void markField(FieldKey, const std::string&) override {}
+        void unmarkField(FieldKey) override {}
+        std::string shown;
+    } face;
+    ProgramCore core(separator);
+    const Run texts(separator);
+    for (const FieldInfo& f : kFieldTable)
+        core.setFieldText(f.id, texts.texts[static_cast<size_t>(f.id)]);
+    core.reports().setFace(&face);
+    core.start();
+    core.setMovingPoint(true);
+    core.setRelativeLawText(law);
+    core.reports().dispatch([&] { core.readFrame(); });
+    std::cout << face.shown << '\n';
+    return face.shown.empty() ? 1 : 0;
+}
+
 } // namespace
 
 QJsonObject VariantObject(const Variant& v) {
@@ -476,6 +558,9 @@ int main(int argc, char** argv) {
         return Labels(std::atol(argv[2]), argc >= 4 ? argv[3] : ",",
                       std::vector<std::string>(argv + std::min(argc, 4), argv + argc));
     if (argc >= 2 && std::string(argv[1]) == "camera") return Camera(argc, argv);
+    if (argc >= 4 && std::string(argv[1]) == "check")
+        return Check(std::atol(argv[2]), argv[3], std::vector<std::string>(argv + 4, argv + argc));
+    if (argc == 4 && std::string(argv[1]) == "core-law-report") return CoreLawReport(argv[2], argv[3]);
     if (argc >= 2 && std::string(argv[1]) == "overlay") {
         QGuiApplication app(argc, argv);
         return OverlayFrame(argc, argv);

@@ -267,7 +267,7 @@ export class MenuBar {
       if (this.open && !this.el.contains(e.target)) this.close();
     }, true);
     document.addEventListener('keydown', (e) => {
-      if (document.querySelector('dialog[open]')) return;
+      if (document.querySelector('dialog:modal')) return;
       if (e.key === 'F10' && !e.ctrlKey && !e.altKey && !e.shiftKey) {
         e.preventDefault();
         if (this.open) this.close(true);

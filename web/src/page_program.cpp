@@ -349,8 +349,8 @@ void PageProgram::present(const Failure& failure) {
 }
 
 void PageProgram::markField(FieldKey field, const std::string& message) {
-    if (field < 0 || field >= kFieldIdCount) return;
-    std::string& m = marks_[static_cast<size_t>(field)];
+    if (field != kRelativeLawField && (field < 0 || field >= kFieldIdCount)) return;
+    std::string& m = field == kRelativeLawField ? lawMark_ : marks_[static_cast<size_t>(field)];
     if (m == message) return;
     m = message;
     ++marksRevision_;

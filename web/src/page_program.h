@@ -154,6 +154,8 @@ class PageProgram : private FailureReports::Face {
     void setTyping(bool typing);
     // The message a field is marked with while it does not read.
     const std::string& mark(FieldId id) const { return marks_[static_cast<size_t>(id)]; }
+    // The same for the moving point's relative law.
+    const std::string& lawMark() const { return lawMark_; }
     unsigned long marksRevision() const { return marksRevision_; }
 
   private:
@@ -193,6 +195,7 @@ class PageProgram : private FailureReports::Face {
     bool open_ = false;
     bool typing_ = false;
     std::array<std::string, kFieldIdCount> marks_{};
+    std::string lawMark_;
     unsigned long marksRevision_ = 0;
 };
 

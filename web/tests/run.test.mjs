@@ -57,6 +57,10 @@ describe('the clock', () => {
 
   test('typed coefficients and point: every tick\'s labels after a restart are the native build\'s', async () => {
     const page = await app.page();
+    // Paused after its first tick the clock would read " 0,03" (0,025 s), as
+    // the first tick after the restart at a step of 0,03 does, and the run
+    // after the restart would seem to start one line early.
+    await waitTicks(page, 2);
     await page.click('#Button1');
     // New texts in plain fields and two-cell boxes, typed with real keys.
     const type = async (id, keys) => {
