@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace cm {
 
@@ -98,6 +99,27 @@ bool WriteRunCsv(const KinematicsRecorder& r, CsvFormat format, std::size_t ever
     return WriteCsv(
         r.historySize(), [&r](std::size_t i) { return CsvRecordAt(r, i); }, CsvFormatFor(r, format),
         write, every);
+}
+
+CsvRowsFit CsvRowsFitOf(std::size_t rows, std::size_t every) {
+    if (rows + 1 <= kSpreadsheetLines) return CsvRowsFit::Whole;
+    if (CsvRowsWritten(rows, every) + 1 <= kSpreadsheetLines) return CsvRowsFit::Thinned;
+    return CsvRowsFit::Overflow;
+}
+
+std::string FormatFigure(double value, int digits, std::string_view separator) {
+    char buffer[64];
+    const int n = std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+    std::string out;
+    // The C library writes the decimal sign of the process's locale: either
+    // becomes the separator asked for.
+    for (int i = 0; i < n && i < int(sizeof buffer); ++i) {
+        if (buffer[i] == '.' || buffer[i] == ',')
+            out += separator;
+        else
+            out += buffer[i];
+    }
+    return out;
 }
 
 } // namespace cm

@@ -66,4 +66,14 @@ CsvFormat CsvFormatFor(const KinematicsRecorder& recorder, CsvFormat format);
 bool WriteRunCsv(const KinematicsRecorder& recorder, CsvFormat format, std::size_t every,
                  const std::function<bool(std::string_view)>& write);
 
+// What an export of `rows` ticks taking every `every`-th tells the user: the
+// file holds them all, a spreadsheet would not hold them all but the chosen
+// step makes them fit, or a spreadsheet will drop the rows past its last.
+enum class CsvRowsFit { Whole, Thinned, Overflow };
+CsvRowsFit CsvRowsFitOf(std::size_t rows, std::size_t every);
+// A figure of the export's title (the hours a full record lasts, the step):
+// `digits` significant digits, trailing zeros dropped, exponent form only
+// for very small or large ones, with `separator`.
+std::string FormatFigure(double value, int digits, std::string_view separator);
+
 } // namespace cm

@@ -25,16 +25,16 @@ struct CsvText {
 };
 
 QString Figure(double value, int digits, const std::string& separator) {
-    return QString::number(value, 'g', digits)
-        .replace(QLatin1Char('.'), QString::fromStdString(separator));
+    return QString::fromStdString(FormatFigure(value, digits, separator));
 }
 
 // What the dialog says of the rows taking every `every`-th tick.
 QString RowsText(std::size_t rows, std::size_t every) {
     const auto written = static_cast<qulonglong>(CsvRowsWritten(rows, every));
     const auto sheet = static_cast<qulonglong>(kSpreadsheetLines);
-    if (rows + 1 <= kSpreadsheetLines) return CsvText::tr("Строк в файле: %L1.").arg(written);
-    if (written + 1 <= kSpreadsheetLines)
+    const CsvRowsFit fit = CsvRowsFitOf(rows, every);
+    if (fit == CsvRowsFit::Whole) return CsvText::tr("Строк в файле: %L1.").arg(written);
+    if (fit == CsvRowsFit::Thinned)
         return CsvText::tr("Прогон длиннее, чем вмещает таблица (%L1 строк): в файле каждый "
                            "%2-й шаг, строк: %L3.")
             .arg(sheet)

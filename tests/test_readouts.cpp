@@ -186,6 +186,53 @@ class ReadoutsTest : public QObject {
         QVERIFY(lines[2].startsWith(QStringLiteral("0.075,")));
         QVERIFY(lines[1].endsWith(QStringLiteral(",0,nan,nan,nan")));
     }
+
+    void anExportsNoteFollowsTheSpreadsheetsLines_data() {
+        QTest::addColumn<qulonglong>("rows");
+        QTest::addColumn<qulonglong>("every");
+        QTest::addColumn<int>("fit");
+        const qulonglong sheet = kSpreadsheetLines;
+        QTest::newRow("short run") << 100ULL << 1ULL << int(CsvRowsFit::Whole);
+        QTest::newRow("short run thinned is still whole") << 100ULL << 7ULL << int(CsvRowsFit::Whole);
+        QTest::newRow("header and rows fill the sheet") << sheet - 1 << 1ULL << int(CsvRowsFit::Whole);
+        QTest::newRow("one row too many") << sheet << 1ULL << int(CsvRowsFit::Overflow);
+        QTest::newRow("one row too many, every second") << sheet << 2ULL << int(CsvRowsFit::Thinned);
+        QTest::newRow("twice the sheet, every second: one too many")
+            << 2 * sheet << 2ULL << int(CsvRowsFit::Overflow);
+        QTest::newRow("twice the sheet, every third") << 2 * sheet << 3ULL << int(CsvRowsFit::Thinned);
+    }
+    void anExportsNoteFollowsTheSpreadsheetsLines() {
+        QFETCH(qulonglong, rows);
+        QFETCH(qulonglong, every);
+        QFETCH(int, fit);
+        QCOMPARE(int(CsvRowsFitOf(rows, every)), fit);
+    }
+
+    void figuresKeepTheirSignificantDigitsWithTheSeparator_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("digits");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("whole hours") << 20.0 << 3 << "," << "20";
+        QTest::newRow("ten hours at the default step") << 1440000 * 0.025 / 3600 << 3 << "," << "10";
+        QTest::newRow("rounded to three") << 1440000 * 0.03 / 3600 << 3 << "." << "12";
+        QTest::newRow("a fraction") << 2.0 / 3 << 3 << "," << "0,667";
+        QTest::newRow("the step in force") << 0.025 << 6 << "," << "0,025";
+        QTest::newRow("a float step widened") << double(0.03f) << 6 << "," << "0,03";
+        QTest::newRow("tiny: exponent") << 1e-5 << 6 << "," << "1e-05";
+        QTest::newRow("tiny, separator in the mantissa") << 2.5e-7 << 3 << "," << "2,5e-07";
+    }
+    void figuresKeepTheirSignificantDigitsWithTheSeparator() {
+        QFETCH(double, value);
+        QFETCH(int, digits);
+        QFETCH(QString, separator);
+        QFETCH(QString, expected);
+        const std::string got = FormatFigure(value, digits, separator.toStdString());
+        QCOMPARE(QString::fromStdString(got), expected);
+        // As the window formatted them before.
+        QCOMPARE(QString::fromStdString(got),
+                 QString::number(value, 'g', digits).replace(QLatin1Char('.'), separator));
+    }
 };
 
 QTEST_APPLESS_MAIN(ReadoutsTest)
