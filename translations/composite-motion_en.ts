@@ -553,6 +553,29 @@ Qt&apos;s options (-platform NAME, -display DISPLAY, -style STYLE, -reverse and 
     </message>
 </context>
 <context>
+    <name>cm::Page</name>
+    <message>
+        <source>Закрыть анализ движения</source>
+        <translation>Close the motion analysis</translation>
+    </message>
+    <message>
+        <source>Формат файла</source>
+        <translation>File format</translation>
+    </message>
+    <message>
+        <source>Сохранить</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Не удалось скопировать значения: %1</source>
+        <translation>The values could not be copied: %1</translation>
+    </message>
+</context>
+<context>
     <name>cm::SaveFile</name>
     <message>
         <source>нет прав на запись</source>

@@ -49,6 +49,16 @@ em++ "${objects[@]}" -O2 -fwasm-exceptions -o "$out/program.mjs" \
 
 node "$root/web/tools/gen_layout.mjs" "$root/window/layout.cpp" "$out/layout.mjs"
 cp "$root"/web/page/index.html "$root"/web/page/page.css "$root"/web/page/*.mjs "$out"/
+# The plots' library (npm's uplot, pinned by package-lock.json), loaded by the
+# analysis panel when it is first opened, with its style and licence.
+uplot="$root/node_modules/uplot"
+if [ ! -e "$uplot/dist/uPlot.esm.js" ]; then
+  echo "web build: $uplot is missing: run 'npm ci' in $root" >&2
+  exit 1
+fi
+cp "$uplot/dist/uPlot.esm.js" "$out/uplot.mjs"
+cp "$uplot/dist/uPlot.min.css" "$out/uplot.css"
+cp "$uplot/LICENSE" "$out/uplot-LICENSE.txt"
 for f in "$out"/*.html "$out"/*.css "$out"/*.mjs "$out"/*.wasm; do
   brotli -f -q 11 -o "$f.br" "$f"
 done

@@ -11,7 +11,13 @@
 //   cm-web-reference frame WIDTH HEIGHT LEFT RIGHT TICKS AZIMUTH ELEVATION ZOOM OUT.ppm
 //       the scene strip between the panels of a WIDTH x HEIGHT client area,
 //       drawn off screen after TICKS ticks with that camera and zoom.
-// Both start as the window starts: the fields' layout texts, one frame read
+//   cm-web-reference readouts N SEPARATOR [COMPONENT=TEXT ...]
+//       the analysis window's copied text (the moment's line and every
+//       readout, as its "Копировать значения" puts them on the clipboard)
+//       after N ticks of a run recorded as the window records it;
+//   cm-web-reference csv N SEPARATOR point|comma EVERY OUT.csv [COMPONENT=TEXT ...]
+//       that run's record written by the window's CSV export to OUT.csv.
+// All start as the window starts: the fields' layout texts, one frame read
 // before the first tick, the camera at its start values.
 
 #include "input/orbit_control.h"
@@ -25,7 +31,12 @@
 #include "render/camera.h"
 #include "render/frame.h"
 #include "render/offscreen_frame.h"
+#include "model/kinematics_recorder.h"
+#include "study/analysis_window.h"
+#include "study/csv_file.h"
 #include "window/layout.h"
+
+#include <QApplication>
 
 #include <QGuiApplication>
 #include <QImage>
@@ -177,6 +188,53 @@ int Camera(int argc, char** argv) {
     return 0;
 }
 
+// The run of N ticks recorded frame by frame, as the window's tools record
+// every frame they read (the first before the first tick).
+KinematicsRecorder RecordedRun(long n, const std::string& separator,
+                               const std::vector<std::string>& typed) {
+    Run run(separator, typed);
+    KinematicsRecorder recorder;
+    const auto record = [&] {
+        Coefficients c;
+        const PointParameters p = ReadParameterSet(
+            [&](Field f) { return run.texts[static_cast<size_t>(InfoOf(f).id)]; }, run.separator,
+            c);
+        recorder.record(run.t, c, p);
+    };
+    record();
+    for (long i = 0; i < n; ++i) {
+        run.tick();
+        record();
+    }
+    return recorder;
+}
+
+int Readouts(int argc, char** argv) {
+    if (argc < 4) return 2;
+    const std::string separator = argv[3];
+    const KinematicsRecorder recorder =
+        RecordedRun(std::atol(argv[2]), separator, std::vector<std::string>(argv + 4, argv + argc));
+    AnalysisWindow window(recorder, [separator] { return separator; });
+    window.refreshNow();
+    std::cout << window.readoutsText().toStdString();
+    return 0;
+}
+
+int Csv(int argc, char** argv) {
+    if (argc < 7) return 2;
+    const std::string separator = argv[3];
+    const KinematicsRecorder recorder =
+        RecordedRun(std::atol(argv[2]), separator, std::vector<std::string>(argv + 7, argv + argc));
+    const CsvFormat format = std::string(argv[4]) == "comma" ? kCsvComma : kCsvPoint;
+    QString reason;
+    if (!WriteCsvFile(QString::fromLocal8Bit(argv[6]), recorder, format,
+                      std::size_t(std::max(1L, std::atol(argv[5]))), &reason)) {
+        std::cerr << reason.toStdString() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -184,6 +242,12 @@ int main(int argc, char** argv) {
         return Labels(std::atol(argv[2]), argc >= 4 ? argv[3] : ",",
                       std::vector<std::string>(argv + std::min(argc, 4), argv + argc));
     if (argc >= 2 && std::string(argv[1]) == "camera") return Camera(argc, argv);
+    if (argc >= 2 && (std::string(argv[1]) == "readouts" || std::string(argv[1]) == "csv")) {
+        // Widgets that are never shown: no display needed.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        return std::string(argv[1]) == "readouts" ? Readouts(argc, argv) : Csv(argc, argv);
+    }
     if (argc >= 2 && std::string(argv[1]) == "frame") {
         QGuiApplication app(argc, argv);
         return Frame(argc, argv);
