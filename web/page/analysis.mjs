@@ -269,7 +269,7 @@ export function install(app) {
 
   function plotSize() {
     const w = Math.max(120, Math.floor(plotsBox.clientWidth));
-    return { width: w, height: Math.max(120, Math.round(w * 0.42)) };
+    return { width: w, height: Math.max(150, Math.round(w * 0.4)) };
   }
 
   function plotOptions(kind) {
@@ -287,8 +287,8 @@ export function install(app) {
         y: { range: (u, lo, hi) => uPlot.rangeNum(coordinates ? lo : 0, hi > lo ? hi : lo + 1, 0.1, true) },
       },
       axes: [
-        { label: `t, ${second}`, stroke: '#000' },
-        { label: unit, stroke: '#000', size: 56 },
+        { label: `t, ${second}`, stroke: '#000', size: 34, labelSize: 18 },
+        { label: unit, stroke: '#000', size: 50, labelSize: 20 },
       ],
       series: [
         { label: `t, ${second}` },
@@ -352,7 +352,7 @@ export function install(app) {
   app.onRefresh(() => refreshPanel());
 
   function width() {
-    return Math.round(Math.min(640, Math.max(340, window.innerWidth * 0.4)));
+    return Math.round(Math.min(640, Math.max(360, window.innerWidth * 0.4)));
   }
 
   function setOpen(on, focus = false) {
@@ -477,6 +477,12 @@ export function install(app) {
     }
   });
 
+  // The window's Файл menu has the export too, after the screenshot.
+  app.menus.file.item({
+    id: 'menu-file-csv',
+    text: () => tr(kTools, 'Экспорт данных в CSV…'),
+    run: guard(askExport),
+  });
   app.menus.analysis.item({
     id: 'menu-analysis-window',
     text: () => tr(kTools, 'Анализ движения…'),

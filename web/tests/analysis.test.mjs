@@ -249,16 +249,18 @@ function assertSameCsv(page, native, field) {
 
 describe('the CSV export', () => {
   const cases = [
-    { name: 'point format, every tick', format: 'point', every: 1, keys: [] },
-    { name: 'comma format, every third tick', format: 'comma', every: 3, keys: ['Control+A', '3'] },
+    { name: 'point format, every tick, from the panel', format: 'point', every: 1, keys: [], from: ['#analysis-export'] },
+    { name: 'comma format, every third tick, from the Файл menu', format: 'comma', every: 3, keys: ['Control+A', '3'],
+      from: ['#menu-file', '#menu-file-csv'] },
   ];
   for (const c of cases) {
     test(`${c.name}: the download is the window's file for the same run`, async () => {
       const page = await app.page({ width: 1200, height: 760 });
-      await openPanel(page);
+      // The menu's export needs no panel.
+      if (c.from[0] === '#analysis-export') await openPanel(page);
       await waitTicks(page, 30);
       const ticks = await pauseAndSettle(page);
-      await page.click('#analysis-export');
+      for (const selector of c.from) await page.click(selector);
       assert.equal(await page.evaluate(() => document.getElementById('csv-dialog').open), true);
       // Under Russian the comma format is offered first.
       assert.equal(await page.evaluate(() => document.getElementById('csv-format-comma').checked), true);
@@ -283,6 +285,27 @@ describe('the CSV export', () => {
       await page.context().close();
     });
   }
+});
+
+// Known: the velocities, accelerations and speeds are computed in the
+// compiler's long double, so the page's last bit differs from the native one
+// in some cells. Run, and reported, until both builds compute them alike.
+test('the CSV export of a longer run is the native file bit for bit', {
+  todo: 'the kinematics\' long double is 80 bits natively and 128 in the page',
+}, async () => {
+  const page = await app.page({ width: 1200, height: 760 });
+  await waitTicks(page, 80);
+  const ticks = await pauseAndSettle(page);
+  await page.click('#menu-file');
+  await page.click('#menu-file-csv');
+  await page.check('#csv-format-point');
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#csv-save')]);
+  const text = readFileSync(await download.path(), 'utf8');
+  const native = await nativeCsv(ticks, ',', 'point', 1);
+  await page.context().close();
+  const a = text.split('\n'), b = native.split('\n');
+  const differing = a.filter((line, i) => line !== b[i]).length;
+  assert.equal(differing, 0, `${differing} of ${a.length - 2} rows differ`);
 });
 
 describe('the panel', () => {
