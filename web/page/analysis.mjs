@@ -424,6 +424,13 @@ export function install(app) {
     formatInputs[comma ? 1 : 0].input.focus();
   }
   everyInput.addEventListener('input', () => setText(rowsNote, rowsText(chosenEvery())));
+  // Enter in the dialog saves, as a file dialog's default button.
+  csvDialog.addEventListener('keydown', (e) => {
+    if (e.key === 'Enter' && e.target instanceof HTMLInputElement) {
+      e.preventDefault();
+      saveButton.click();
+    }
+  });
   cancelButton.addEventListener('click', () => csvDialog.close());
   csvDialog.addEventListener('close', () => {
     const back = exportReturn;

@@ -273,7 +273,9 @@ describe('the CSV export', () => {
         for (const k of c.keys) await page.keyboard.press(k);
         assert.equal(await page.textContent('#csv-rows'), `Строк в файле: ${Math.ceil((ticks + 1) / c.every)}.`);
       }
-      const [download] = await Promise.all([page.waitForEvent('download'), page.click('#csv-save')]);
+      // Saved by the button, or by Enter in the field as a file dialog's default.
+      const save = c.keys.length > 0 ? page.keyboard.press('Enter') : page.click('#csv-save');
+      const [download] = await Promise.all([page.waitForEvent('download'), save]);
       assert.equal(download.suggestedFilename(), 'composite-motion.csv');
       const text = readFileSync(await download.path(), 'utf8');
       const native = await nativeCsv(ticks, ',', c.format, c.every);
