@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace cm {
 
@@ -99,6 +100,33 @@ bool WriteRunCsv(const KinematicsRecorder& r, CsvFormat format, std::size_t ever
     return WriteCsv(
         r.historySize(), [&r](std::size_t i) { return CsvRecordAt(r, i); }, CsvFormatFor(r, format),
         write, every);
+}
+
+RunCsvPieces::RunCsvPieces(const KinematicsRecorder& recorder, CsvFormat format, std::size_t every,
+                           std::size_t rowsAPiece)
+    : recorder_(recorder), format_(CsvFormatFor(recorder, format)), every_(std::max<std::size_t>(1, every)),
+      rowsAPiece_(std::max<std::size_t>(1, rowsAPiece)) {}
+
+std::string RunCsvPieces::next() {
+    const std::size_t n = recorder_.historySize();
+    std::string out;
+    if (headerDone_ && next_ >= n) return out;
+    const std::size_t from = std::min(next_, n);
+    const std::size_t span = std::min(n - from, rowsAPiece_ * every_);
+    bool header = true;
+    // The shared writer over one stretch of the run: it starts each with the
+    // header, which the file has once.
+    WriteCsv(
+        span, [&](std::size_t i) { return CsvRecordAt(recorder_, from + i); }, format_,
+        [&](std::string_view line) {
+            if (std::exchange(header, false) && headerDone_) return true;
+            out += line;
+            return true;
+        },
+        every_);
+    headerDone_ = true;
+    next_ = from + span;
+    return out;
 }
 
 CsvRowsFit CsvRowsFitOf(std::size_t rows, std::size_t every) {

@@ -66,6 +66,26 @@ CsvFormat CsvFormatFor(const KinematicsRecorder& recorder, CsvFormat format);
 bool WriteRunCsv(const KinematicsRecorder& recorder, CsvFormat format, std::size_t every,
                  const std::function<bool(std::string_view)>& write);
 
+// The run's CSV taken piece by piece, so that a long run is never held whole
+// as text: the pieces, joined, are what WriteRunCsv writes. Each holds at
+// most `rowsAPiece` rows (the first the header too); the recorder must not
+// change while they are taken.
+class RunCsvPieces {
+  public:
+    RunCsvPieces(const KinematicsRecorder& recorder, CsvFormat format, std::size_t every,
+                 std::size_t rowsAPiece);
+    // The next piece; empty once all are taken.
+    std::string next();
+
+  private:
+    const KinematicsRecorder& recorder_;
+    CsvFormat format_;
+    std::size_t every_;
+    std::size_t rowsAPiece_;
+    std::size_t next_ = 0; // the tick the next piece starts at
+    bool headerDone_ = false;
+};
+
 // What an export of `rows` ticks taking every `every`-th tells the user: the
 // file holds them all, a spreadsheet would not hold them all but the chosen
 // step makes them fit, or a spreadsheet will drop the rows past its last.

@@ -3,6 +3,7 @@
 // columns a run's CSV carries.
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -70,12 +71,12 @@ class ReadoutsTest : public QObject {
         words.columns = {"x", "y", "z", "модуль"};
         words.unitsHead = "ед. изм.";
         for (int r = 0; r < kReadoutRows; ++r) {
-            words.rows[std::size_t(r)] = "row" + std::to_string(r);
-            words.units[std::size_t(r)] = "u" + std::to_string(r);
+            words.rows[std::size_t(r)] = QStringLiteral("row%1").arg(r).toStdString();
+            words.units[std::size_t(r)] = QStringLiteral("u%1").arg(r).toStdString();
         }
         ReadoutCells cells;
         for (std::size_t i = 0; i < cells.size(); ++i)
-            cells[i] = "c" + std::to_string(i);
+            cells[i] = QStringLiteral("c%1").arg(i).toStdString();
         const QStringList lines =
             QString::fromStdString(ReadoutsText(words, cells)).split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 1 + 1 + kReadoutRows + 1); // the text ends in '\n'
@@ -185,6 +186,50 @@ class ReadoutsTest : public QObject {
         QCOMPARE(lines[2], QString::fromStdString(CsvRow(m, withLaw)));
         QVERIFY(lines[2].startsWith(QStringLiteral("0.075,")));
         QVERIFY(lines[1].endsWith(QStringLiteral(",0,nan,nan,nan")));
+    }
+
+    void piecesJoinedAreTheRunsFile_data() {
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<int>("every");
+        QTest::addColumn<int>("rowsAPiece");
+        QTest::addColumn<int>("pieces");
+        QTest::newRow("an empty record: the header alone") << 0 << 1 << 4 << 1;
+        QTest::newRow("one piece") << 3 << 1 << 4 << 1;
+        QTest::newRow("exactly two pieces") << 8 << 1 << 4 << 2;
+        QTest::newRow("a last short piece") << 9 << 1 << 4 << 3;
+        QTest::newRow("every third, pieces of two") << 20 << 3 << 2 << 4; // rows 0 3 ... 18
+        QTest::newRow("every fourth, a piece a row") << 9 << 4 << 1 << 3;
+        QTest::newRow("a step past the run") << 5 << 9 << 3 << 1;
+    }
+    void piecesJoinedAreTheRunsFile() {
+        QFETCH(int, ticks);
+        QFETCH(int, every);
+        QFETCH(int, rowsAPiece);
+        QFETCH(int, pieces);
+        KinematicsRecorder r;
+        const Coefficients c = DefaultCoefficients();
+        for (int i = 0; i < ticks; ++i)
+            r.record(0.025f * float(i), c, DefaultPoint());
+        for (const CsvFormat format : {kCsvPoint, kCsvComma}) {
+            std::string whole;
+            QVERIFY(WriteRunCsv(r, format, std::size_t(every), [&](std::string_view l) {
+                whole += l;
+                return true;
+            }));
+            RunCsvPieces taken(r, format, std::size_t(every), std::size_t(rowsAPiece));
+            std::string joined;
+            int count = 0;
+            for (std::string piece = taken.next(); !piece.empty(); piece = taken.next()) {
+                ++count;
+                // No piece holds more rows than asked (the first has the header too).
+                const auto lines = std::count(piece.begin(), piece.end(), '\n');
+                QVERIFY(lines <= rowsAPiece + (count == 1 ? 1 : 0));
+                joined += piece;
+            }
+            QCOMPARE(count, pieces);
+            QCOMPARE(QString::fromStdString(joined), QString::fromStdString(whole));
+            QVERIFY(taken.next().empty());
+        }
     }
 
     void anExportsNoteFollowsTheSpreadsheetsLines_data() {

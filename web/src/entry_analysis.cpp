@@ -13,6 +13,7 @@
 #include "model/readouts.h"
 
 #include <algorithm>
+#include <optional>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -27,15 +28,8 @@ cm::PlotSeries plotted;
 
 // An export under way: the page takes it in pieces, so a long run is never
 // held whole in the program's memory.
-struct CsvExport {
-    bool open = false;
-    cm::CsvFormat format;
-    std::size_t every = 1;
-    std::size_t next = 0; // the tick the next piece starts at
-    bool headerDone = false;
-};
-CsvExport csv;
-// Rows a piece holds: about a megabyte of text.
+std::optional<cm::RunCsvPieces> csv;
+// Rows a piece holds: about two megabytes of text.
 constexpr std::size_t kRowsAPiece = 2000;
 
 } // namespace
@@ -172,47 +166,23 @@ EMSCRIPTEN_KEEPALIVE const char* cm_csv_title_figure(double value, int digits) {
 // Starts an export of the run: `comma` chooses the format Russian
 // spreadsheets read; a row every `every` ticks.
 EMSCRIPTEN_KEEPALIVE void cm_csv_begin(int comma, double every) {
-    csv = {};
+    csv.reset();
     Dispatch([&] {
         if (!ThePage()) return;
-        csv.open = true;
-        csv.format = cm::CsvFormatFor(ThePage()->recorder(), comma ? cm::kCsvComma : cm::kCsvPoint);
-        csv.every = every >= 1 ? static_cast<std::size_t>(every) : 1;
+        csv.emplace(ThePage()->recorder(), comma ? cm::kCsvComma : cm::kCsvPoint,
+                    every >= 1 ? static_cast<std::size_t>(every) : 1, kRowsAPiece);
     });
 }
 
-// The export's next piece of text; empty once it is all taken. The pieces
-// are the shared writer's lines for consecutive stretches of the run.
+// The export's next piece of text; empty once it is all taken (and the
+// export then ends). The page takes them all within one handler, so the run
+// does not move on meanwhile.
 EMSCRIPTEN_KEEPALIVE const char* cm_csv_next() {
     std::string out;
     Dispatch([&] {
-        const cm::PageProgram* page = ThePage();
-        if (!page || !csv.open) return;
-        const cm::KinematicsRecorder& r = page->recorder();
-        const std::size_t n = r.historySize();
-        if (csv.headerDone && csv.next >= n) {
-            csv.open = false;
-            return;
-        }
-        const std::size_t from = csv.next;
-        const std::size_t span = std::min(n - std::min(n, from), kRowsAPiece * csv.every);
-        bool header = true;
-        cm::WriteCsv(
-            span, [&](std::size_t i) { return cm::CsvRecordAt(r, from + i); }, csv.format,
-            [&](std::string_view line) {
-                // The writer starts every stretch with the header: the file
-                // has it once.
-                if (header) {
-                    header = false;
-                    if (csv.headerDone) return true;
-                }
-                out += line;
-                return true;
-            },
-            csv.every);
-        csv.headerDone = true;
-        csv.next = from + span;
-        if (span == 0) csv.open = false;
+        if (!csv) return;
+        out = csv->next();
+        if (out.empty()) csv.reset();
     });
     return Answer(std::move(out));
 }
