@@ -68,8 +68,14 @@ for (let i = 0; i < starts; ++i) {
   await page.context().close();
 }
 
-// The run.
+// The run; with CM_BENCH_ANALYSIS=1, with the analysis panel open (its
+// plots and readouts redrawn as the run goes).
+const withAnalysis = process.env.CM_BENCH_ANALYSIS === '1';
 const page = await app.page();
+if (withAnalysis) {
+  await page.click('#menu-analysis');
+  await page.click('#menu-analysis-window');
+}
 await page.waitForTimeout(1000);
 // The browser is started by this process: every process under it but this
 // one is the browser's.
@@ -81,6 +87,7 @@ await page.waitForTimeout(seconds * 1000);
 const s1 = await page.evaluate(() => ({ ticks: window.compositeMotion.ticks(), frames: window.compositeMotion.frames() }));
 const c1 = cpuTicks(pids);
 const elapsed = (performance.now() - t0) / 1000;
+const analysis = withAnalysis ? await page.evaluate(() => window.compositeMotionAnalysis.costs()) : null;
 await page.context().close();
 
 // The browser's floor: a page of the same size whose canvas between two
@@ -129,6 +136,14 @@ const rows = [
   ['navigation to the paint after it, ms (median)', median(painted).toFixed(0), ''],
   ['bytes transferred with brotli (page, script, layout, WebAssembly)', `${median(transfer)} (${(median(transfer) / 1024).toFixed(1)} KB)`, '<= 200 KB'],
 ];
+if (analysis) {
+  for (const kind of ['readouts', 'plots']) {
+    const c = analysis[kind];
+    rows.push([`analysis panel: ${kind} redrawn (times over the whole page's life), mean / highest ms`,
+      `${c.count}: ${(c.ms / Math.max(1, c.count)).toFixed(2)} / ${c.max.toFixed(2)}`, '']);
+  }
+}
+console.log(`analysis panel ${withAnalysis ? 'open' : 'closed'} during the run`);
 console.log(`starts, ms in order: ${drawn.map((d) => d.toFixed(0)).join(", ")}`);
 console.log(`${seconds} s run, ${starts} starts, ${brotliSizes.length} files sent compressed\n`);
 console.log('| what | browser edition | bar |\n|---|---|---|');

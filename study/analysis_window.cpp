@@ -1,7 +1,7 @@
 #include "study/analysis_window.h"
 
 #include "model/kinematics_recorder.h"
-#include "model/label_format.h"
+#include "model/readouts.h"
 #include "model/solution_check.h"
 #include "study/readout_table.h"
 #include "study/teaching_texts.h"
@@ -25,9 +25,6 @@
 namespace cm {
 
 namespace {
-// Plots are thinned to about this many points, so their cost does not grow
-// with the run.
-constexpr std::size_t kPlotPoints = 400;
 // Nobody reads numbers faster than five times a second, and a plot that moves
 // once a second is still live: the readouts follow the run at 5 Hz, the plots
 // at 1 Hz.
@@ -177,19 +174,19 @@ void AnalysisWindow::setMovingPoint(bool on) {
 }
 
 QString AnalysisWindow::readoutsText() const {
-    QString text = moment_->text() + QLatin1Char('\n');
+    ReadoutWords words;
+    words.moment = moment_->text().toStdString();
     for (int c = 0; c < kColumnCount; ++c)
-        text += QLatin1Char('\t') + Shown(kColumns[c]);
-    // The units in a column of their own: every value cell stays a number a
-    // spreadsheet reads.
-    text += QLatin1Char('\t') + Shown(kUnitsHead) + QLatin1Char('\n');
+        words.columns[std::size_t(c)] = Shown(kColumns[c]).toStdString();
+    words.unitsHead = Shown(kUnitsHead).toStdString();
+    ReadoutCells cells;
     for (int r = 0; r < kRowCount; ++r) {
-        text += VectorName(RowVector(r));
+        words.rows[std::size_t(r)] = VectorName(RowVector(r)).toStdString();
+        words.units[std::size_t(r)] = table_->unit(r).toStdString();
         for (int c = 0; c < kColumnCount; ++c)
-            text += QLatin1Char('\t') + table_->cell(r, c);
-        text += QLatin1Char('\t') + table_->unit(r) + QLatin1Char('\n');
+            cells[std::size_t(r * kColumnCount + c)] = table_->cell(r, c).toStdString();
     }
-    return text;
+    return QString::fromStdString(ReadoutsText(words, cells));
 }
 
 void AnalysisWindow::copyReadouts() {
@@ -208,47 +205,30 @@ void AnalysisWindow::refresh() {
     if (recorder_.hasLatest()) {
         const KinematicsSample& k = recorder_.latest();
         moment_->showText(tr("Значения в момент t = %1 с")
-                              .arg(QString::fromStdString(FormatLabelNumber(k.t, sep))));
-        for (int r = 0; r < kRowCount; ++r) {
+                              .arg(QString::fromStdString(FormatReadoutMoment(k, sep))));
+        const ReadoutCells cells = FormatReadouts(k, sep);
+        for (int r = 0; r < kRowCount; ++r)
             for (int c = 0; c < kColumnCount; ++c)
-                table_->setCell(
-                    r, c,
-                    QString::fromStdString(FormatLabelNumber(
-                        ValueOf(k, RowVector(r), static_cast<CheckedComponent>(c)), sep)));
-        }
+                table_->setCell(r, c,
+                                QString::fromStdString(cells[std::size_t(r * kColumnCount + c)]));
     }
     if (refreshes_++ % kRefreshesPerPlot != 0) return;
-    const std::size_t n = recorder_.historySize();
-    const std::size_t step = std::max<std::size_t>(1, n / kPlotPoints);
-    QVector<QPointF> px, py, pz, ps, pr, pt;
-    double t0 = 0, t1 = 1, c0 = 0, c1 = 0, s1 = 0;
-    bool first = true;
-    auto finite = [](double v) { return std::isfinite(v); };
-    for (std::size_t i = 0; i < n; i += step) {
-        const KinematicsSample k = recorder_.historyAt(i);
-        px << QPointF(k.t, k.position.x);
-        py << QPointF(k.t, k.position.y);
-        pz << QPointF(k.t, k.position.z);
-        ps << QPointF(k.t, k.absoluteSpeed);
-        pr << QPointF(k.t, k.relativeSpeed);
-        pt << QPointF(k.t, k.transportSpeed);
-        if (first) t0 = t1 = k.t, c0 = c1 = k.position.x, first = false;
-        t0 = std::min(t0, k.t);
-        t1 = std::max(t1, k.t);
-        for (double v : {k.position.x, k.position.y, k.position.z})
-            if (finite(v)) c0 = std::min(c0, v), c1 = std::max(c1, v);
-        for (double v : {k.absoluteSpeed, k.relativeSpeed, k.transportSpeed})
-            if (finite(v)) s1 = std::max(s1, v);
-    }
-    if (!finite(c0) || !finite(c1)) c0 = 0, c1 = 1;
-    coordinates_->setData({{QStringLiteral("x"), kSeriesColours[0], px},
-                           {QStringLiteral("y"), kSeriesColours[1], py},
-                           {QStringLiteral("z"), kSeriesColours[2], pz}},
-                          t0, t1, c0, c1);
-    speeds_->setData({{tr("|v| абсолютная"), kSeriesColours[0], ps},
-                      {tr("|vr| относительная"), kSeriesColours[1], pr},
-                      {tr("|ve| переносная"), kSeriesColours[2], pt}},
-                     t0, t1, 0, s1);
+    const PlotSeries s = PlottedHistory(recorder_);
+    const auto points = [&s](const std::vector<double>& v) {
+        QVector<QPointF> out;
+        out.reserve(qsizetype(v.size()));
+        for (std::size_t i = 0; i < v.size(); ++i)
+            out << QPointF(s.t[i], v[i]);
+        return out;
+    };
+    coordinates_->setData({{QStringLiteral("x"), kSeriesColours[0], points(s.x)},
+                           {QStringLiteral("y"), kSeriesColours[1], points(s.y)},
+                           {QStringLiteral("z"), kSeriesColours[2], points(s.z)}},
+                          s.t0, s.t1, s.coordinates0, s.coordinates1);
+    speeds_->setData({{tr("|v| абсолютная"), kSeriesColours[0], points(s.speed)},
+                      {tr("|vr| относительная"), kSeriesColours[1], points(s.relativeSpeed)},
+                      {tr("|ve| переносная"), kSeriesColours[2], points(s.transportSpeed)}},
+                     s.t0, s.t1, 0, s.speed1);
 }
 
 } // namespace cm

@@ -1,7 +1,7 @@
 #include "study/csv_file.h"
 
 #include "model/kinematics_recorder.h"
-#include "model/moving_point.h"
+#include "model/readouts.h"
 #include "study/file_dialogs.h"
 #include "study/save_file.h"
 
@@ -25,16 +25,16 @@ struct CsvText {
 };
 
 QString Figure(double value, int digits, const std::string& separator) {
-    return QString::number(value, 'g', digits)
-        .replace(QLatin1Char('.'), QString::fromStdString(separator));
+    return QString::fromStdString(FormatFigure(value, digits, separator));
 }
 
 // What the dialog says of the rows taking every `every`-th tick.
 QString RowsText(std::size_t rows, std::size_t every) {
     const auto written = static_cast<qulonglong>(CsvRowsWritten(rows, every));
     const auto sheet = static_cast<qulonglong>(kSpreadsheetLines);
-    if (rows + 1 <= kSpreadsheetLines) return CsvText::tr("Строк в файле: %L1.").arg(written);
-    if (written + 1 <= kSpreadsheetLines)
+    const CsvRowsFit fit = CsvRowsFitOf(rows, every);
+    if (fit == CsvRowsFit::Whole) return CsvText::tr("Строк в файле: %L1.").arg(written);
+    if (fit == CsvRowsFit::Thinned)
         return CsvText::tr("Прогон длиннее, чем вмещает таблица (%L1 строк): в файле каждый "
                            "%2-й шаг, строк: %L3.")
             .arg(sheet)
@@ -102,28 +102,11 @@ std::optional<CsvChoice> AskCsvFile(QWidget* parent, const QString& start,
 
 bool WriteCsvFile(const QString& path, const KinematicsRecorder& r, CsvFormat format,
                   std::size_t every, QString* reason) {
-    // The relative law's columns only for a run in which the point moved
-    // along the disk, so that an export of the fixed point stays as it was.
-    for (std::size_t i = 0; i < r.historySize() && !format.law; ++i)
-        format.law = r.motionAt(i).on();
-    const auto row = [&r](std::size_t i) {
-        CsvRecord record{r.historyAt(i), r.coefficientsAt(i), r.pointAt(i), {}};
-        if (const RelativeMotion& m = r.motionAt(i); m.on()) {
-            // At the clock's float time, as the sample took the law.
-            const Jet j = m.law->Evaluate(static_cast<float>(record.sample.t));
-            record.law = {m.path == RelativePath::Rim ? 1.0 : 2.0, static_cast<double>(j.value),
-                          static_cast<double>(j.first), static_cast<double>(j.second)};
-        }
-        return record;
-    };
     const auto writeRows = [&](QIODevice& out) {
-        return WriteCsv(
-            r.historySize(), row, format,
-            [&out](std::string_view line) {
-                const auto size = static_cast<qint64>(line.size());
-                return out.write(line.data(), size) == size;
-            },
-            every);
+        return WriteRunCsv(r, format, every, [&out](std::string_view line) {
+            const auto size = static_cast<qint64>(line.size());
+            return out.write(line.data(), size) == size;
+        });
     };
     return SaveFile(path, writeRows, reason);
 }

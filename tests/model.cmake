@@ -13,6 +13,7 @@ cm_add_test(NAME test_solution_check SOURCES test_solution_check.cpp LIBS cm_mod
 cm_add_test(NAME test_extended SOURCES test_extended.cpp LIBS cm_model)
 cm_add_test(NAME test_compat SOURCES test_compat.cpp LIBS cm_model)
 cm_add_test(NAME test_utf8 SOURCES test_utf8.cpp LIBS cm_model Qt6::Core)
+cm_add_test(NAME test_readouts SOURCES test_readouts.cpp LIBS cm_model)
 
 # The model's tables without Qt, and a program that prints what the model
 # computes for fixed inputs; both also built for WebAssembly, where the

@@ -597,6 +597,90 @@ Qt&apos;s options (-platform NAME, -display DISPLAY, -style STYLE, -reverse and 
         <source>Закрыть</source>
         <translation>Close</translation>
     </message>
+    <message>
+        <source>Закрыть анализ движения</source>
+        <translation>Close the motion analysis</translation>
+    </message>
+    <message>
+        <source>Формат файла</source>
+        <translation>File format</translation>
+    </message>
+    <message>
+        <source>Сохранить</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Не удалось скопировать значения: %1</source>
+        <translation>The values could not be copied: %1</translation>
+    </message>
+    <message>
+        <source>Приблизить</source>
+        <translation>Zoom In</translation>
+    </message>
+    <message>
+        <source>Отдалить</source>
+        <translation>Zoom Out</translation>
+    </message>
+    <message>
+        <source>ОК</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Поделиться ссылкой</source>
+        <translation>Share a Link</translation>
+    </message>
+    <message>
+        <source>Не удалось составить снимок</source>
+        <translation>The screenshot could not be made</translation>
+    </message>
+    <message>
+        <source>Ссылка на вариант</source>
+        <translation>Link to the Variant</translation>
+    </message>
+    <message>
+        <source>Ссылка скопирована в буфер обмена:</source>
+        <translation>The link is copied to the clipboard:</translation>
+    </message>
+    <message>
+        <source>Скопируйте ссылку:</source>
+        <translation>Copy the link:</translation>
+    </message>
+    <message>
+        <source>Вариант из ссылки не открыт: %1</source>
+        <translation>The variant of the link was not opened: %1</translation>
+    </message>
+    <message>
+        <source>Ссылка не создана: %1</source>
+        <translation>No link was made: %1</translation>
+    </message>
+    <message>
+        <source>вариант не умещается в ссылку: в ней было бы %1 знаков, а ссылка вмещает не больше %2; сохраните его в файл</source>
+        <translation>the variant does not fit in a link: it would take %1 characters, and a link holds at most %2; save it to a file</translation>
+    </message>
+    <message>
+        <source>ссылка длиннее %1 знаков: в ней %2</source>
+        <translation>the link is longer than %1 characters: it has %2</translation>
+    </message>
+    <message>
+        <source>в адресе после «#» нет варианта: ссылка на вариант начинается с «#%1»</source>
+        <translation>there is no variant after “#” in the address: a link to a variant starts with “#%1”</translation>
+    </message>
+    <message>
+        <source>ссылка записана в версии %1, а программа читает версию %2</source>
+        <translation>the link is written in version %1, and the program reads version %2</translation>
+    </message>
+    <message>
+        <source>знак «%1» на месте %2 — не из тех, которыми пишется ссылка: A–Z, a–z, 0–9, «-» и «_»</source>
+        <translation>the character “%1” at place %2 is not one a link is written with: A–Z, a–z, 0–9, “-” and “_”</translation>
+    </message>
+    <message>
+        <source>ссылка оборвана: её последний знак не составляет байта</source>
+        <translation>the link is cut short: its last character makes no byte</translation>
+    </message>
 </context>
 <context>
     <name>cm::SaveFile</name>
@@ -1582,81 +1666,6 @@ While the cursor is in a text field, Space types into the field.</translation>
     <message>
         <source>для кадра %1 × %2 нужно около %3 МиБ памяти, а свободно %4 МиБ</source>
         <translation>a %1 × %2 frame needs about %3 MiB of memory, and %4 MiB is free</translation>
-    </message>
-</context>
-<context>
-    <name>cm::Page</name>
-    <message>
-        <source>Приблизить</source>
-        <translation>Zoom In</translation>
-    </message>
-    <message>
-        <source>Отдалить</source>
-        <translation>Zoom Out</translation>
-    </message>
-    <message>
-        <source>ОК</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Поделиться ссылкой</source>
-        <translation>Share a Link</translation>
-    </message>
-    <message>
-        <source>Сохранить</source>
-        <translation>Save</translation>
-    </message>
-    <message>
-        <source>Отмена</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>Не удалось составить снимок</source>
-        <translation>The screenshot could not be made</translation>
-    </message>
-    <message>
-        <source>Ссылка на вариант</source>
-        <translation>Link to the Variant</translation>
-    </message>
-    <message>
-        <source>Ссылка скопирована в буфер обмена:</source>
-        <translation>The link is copied to the clipboard:</translation>
-    </message>
-    <message>
-        <source>Скопируйте ссылку:</source>
-        <translation>Copy the link:</translation>
-    </message>
-    <message>
-        <source>Вариант из ссылки не открыт: %1</source>
-        <translation>The variant of the link was not opened: %1</translation>
-    </message>
-    <message>
-        <source>Ссылка не создана: %1</source>
-        <translation>No link was made: %1</translation>
-    </message>
-    <message>
-        <source>вариант не умещается в ссылку: в ней было бы %1 знаков, а ссылка вмещает не больше %2; сохраните его в файл</source>
-        <translation>the variant does not fit in a link: it would take %1 characters, and a link holds at most %2; save it to a file</translation>
-    </message>
-    <message>
-        <source>ссылка длиннее %1 знаков: в ней %2</source>
-        <translation>the link is longer than %1 characters: it has %2</translation>
-    </message>
-    <message>
-        <source>в адресе после «#» нет варианта: ссылка на вариант начинается с «#%1»</source>
-        <translation>there is no variant after “#” in the address: a link to a variant starts with “#%1”</translation>
-    </message>
-    <message>
-        <source>ссылка записана в версии %1, а программа читает версию %2</source>
-        <translation>the link is written in version %1, and the program reads version %2</translation>
-    </message>
-    <message>
-        <source>знак «%1» на месте %2 — не из тех, которыми пишется ссылка: A–Z, a–z, 0–9, «-» и «_»</source>
-        <translation>the character “%1” at place %2 is not one a link is written with: A–Z, a–z, 0–9, “-” and “_”</translation>
-    </message>
-    <message>
-        <source>ссылка оборвана: её последний знак не составляет байта</source>
-        <translation>the link is cut short: its last character makes no byte</translation>
     </message>
 </context>
 </TS>

@@ -52,6 +52,16 @@ node "$root/web/tools/gen_layout.mjs" "$root/window/layout.cpp" "$out/layout.mjs
 # The texts of the other languages, from the same .ts files as the window's.
 node "$root/web/tools/gen_texts.mjs" "$out/catalogue.mjs" "$root"/translations/*.ts
 cp "$root"/web/page/index.html "$root"/web/page/page.css "$root"/web/page/*.mjs "$out"/
+# The plots' library (npm's uplot, pinned by package-lock.json), loaded by the
+# analysis panel when it is first opened, with its style and licence.
+uplot="$root/node_modules/uplot"
+if [ ! -e "$uplot/dist/uPlot.esm.js" ]; then
+  echo "web build: $uplot is missing: run 'npm ci' in $root" >&2
+  exit 1
+fi
+cp "$uplot/dist/uPlot.esm.js" "$out/uplot.mjs"
+cp "$uplot/dist/uPlot.min.css" "$out/uplot.css"
+cp "$uplot/LICENSE" "$out/uplot-LICENSE.txt"
 # Installable: the manifest and the window's icon at the sizes it asks for.
 cp "$root"/web/page/manifest.webmanifest "$out"/
 for size in 192 512; do

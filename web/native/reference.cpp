@@ -34,6 +34,12 @@
 //       shows it, the value with 17 digits;
 //   cm-web-reference core-law-report SEPARATOR TEXT
 //       the core's own report of the relative law TEXT, when it does not read;
+//   cm-web-reference readouts N SEPARATOR [COMPONENT=TEXT ...]
+//       the analysis window's copied text (the moment's line and every
+//       readout, as its "Копировать значения" puts them on the clipboard)
+//       after N ticks of a run recorded as the window records it;
+//   cm-web-reference csv N SEPARATOR point|comma EVERY OUT.csv [COMPONENT=TEXT ...]
+//       that run's record written by the window's CSV export to OUT.csv;
 //   cm-web-reference variant-read FILE
 //       the window's reading of a variant file: one line of JSON, {"fields":
 //       {KEY: TEXT, ...}, "title", "note", "check"} when it reads, else
@@ -72,6 +78,8 @@
 #include "core/failure_reports.h"
 #include "model/kinematics_recorder.h"
 #include "render/overlay.h"
+#include "study/csv_file.h"
+#include "study/analysis_window.h"
 #include "study/instant_tools.h"
 #include "study/study_tools.h"
 #include "study/variant_file.h"
@@ -496,6 +504,53 @@ int CoreLawReport(const std::string& separator, const std::string& law) {
     return face.shown.empty() ? 1 : 0;
 }
 
+// The run of N ticks recorded frame by frame, as the window's tools record
+// every frame they read (the first before the first tick).
+KinematicsRecorder RecordedRun(long n, const std::string& separator,
+                               const std::vector<std::string>& typed) {
+    Run run(separator, typed);
+    KinematicsRecorder recorder;
+    const auto record = [&] {
+        Coefficients c;
+        const PointParameters p = ReadParameterSet(
+            [&](Field f) { return run.texts[static_cast<size_t>(InfoOf(f).id)]; }, run.separator,
+            c);
+        recorder.record(run.t, c, p);
+    };
+    record();
+    for (long i = 0; i < n; ++i) {
+        run.tick();
+        record();
+    }
+    return recorder;
+}
+
+int Readouts(int argc, char** argv) {
+    if (argc < 4) return 2;
+    const std::string separator = argv[3];
+    const KinematicsRecorder recorder =
+        RecordedRun(std::atol(argv[2]), separator, std::vector<std::string>(argv + 4, argv + argc));
+    AnalysisWindow window(recorder, [separator] { return separator; });
+    window.refreshNow();
+    std::cout << window.readoutsText().toStdString();
+    return 0;
+}
+
+int Csv(int argc, char** argv) {
+    if (argc < 7) return 2;
+    const std::string separator = argv[3];
+    const KinematicsRecorder recorder =
+        RecordedRun(std::atol(argv[2]), separator, std::vector<std::string>(argv + 7, argv + argc));
+    const CsvFormat format = std::string(argv[4]) == "comma" ? kCsvComma : kCsvPoint;
+    QString reason;
+    if (!WriteCsvFile(QString::fromLocal8Bit(argv[6]), recorder, format,
+                      std::size_t(std::max(1L, std::atol(argv[5]))), &reason)) {
+        std::cerr << reason.toStdString() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 QJsonObject VariantObject(const Variant& v) {
@@ -558,6 +613,12 @@ int main(int argc, char** argv) {
         return Labels(std::atol(argv[2]), argc >= 4 ? argv[3] : ",",
                       std::vector<std::string>(argv + std::min(argc, 4), argv + argc));
     if (argc >= 2 && std::string(argv[1]) == "camera") return Camera(argc, argv);
+    if (argc >= 2 && (std::string(argv[1]) == "readouts" || std::string(argv[1]) == "csv")) {
+        // Widgets that are never shown: no display needed.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        return std::string(argv[1]) == "readouts" ? Readouts(argc, argv) : Csv(argc, argv);
+    }
     if (argc >= 4 && std::string(argv[1]) == "check")
         return Check(std::atol(argv[2]), argv[3], std::vector<std::string>(argv + 4, argv + argc));
     if (argc == 4 && std::string(argv[1]) == "core-law-report") return CoreLawReport(argv[2], argv[3]);

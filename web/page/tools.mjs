@@ -6,6 +6,7 @@
 import * as variants from './variants.mjs';
 import * as view from './view.mjs';
 import * as time from './time.mjs';
+import * as analysis from './analysis.mjs';
 import * as check from './check.mjs';
 import * as moving from './moving.mjs';
 
@@ -13,6 +14,7 @@ export const tools = [
   variants,
   view,
   time,
+  analysis,
   check,
   moving,
 ];

@@ -42,6 +42,10 @@ inline constexpr const char* kPageTexts[] = {
     QT_TRANSLATE_NOOP("cm::Page", "ссылка записана в версии %1, а программа читает версию %2"),
     QT_TRANSLATE_NOOP("cm::Page", "знак «%1» на месте %2 — не из тех, которыми пишется ссылка: A–Z, a–z, 0–9, «-» и «_»"),
     QT_TRANSLATE_NOOP("cm::Page", "ссылка оборвана: её последний знак не составляет байта"),
+    QT_TRANSLATE_NOOP("cm::Page", "Закрыть"),
+    QT_TRANSLATE_NOOP("cm::Page", "Закрыть анализ движения"),
+    QT_TRANSLATE_NOOP("cm::Page", "Формат файла"),
+    QT_TRANSLATE_NOOP("cm::Page", "Не удалось скопировать значения: %1"),
 };
 
 } // namespace cm::page
