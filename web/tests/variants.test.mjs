@@ -363,7 +363,10 @@ describe('a variant that asks for a check', () => {
     // The time label as the window writes 2,5 s.
     assert.equal(await page.textContent('#Label8'), ' 2,50');
     assert.deepEqual(await fieldTexts(page), kUnusual);
-    // A save keeps the check the variant asks for.
+    // A save keeps the check the variant asks for. The check, open now,
+    // keeps the keys while it has them, as a window of its own would: it is
+    // closed first.
+    if (await page.evaluate(() => document.activeElement?.closest('dialog') !== null)) await page.keyboard.press('Escape');
     await page.keyboard.press('Control+s');
     const download = page.waitForEvent('download');
     await page.click('#variant-save');

@@ -16,6 +16,7 @@ const types = {
   '.wasm': 'application/wasm',
   '.png': 'image/png',
   '.webmanifest': 'application/manifest+json',
+  '.txt': 'text/plain; charset=utf-8',
 };
 
 export function startServer(dir = root, listenPort = port) {
