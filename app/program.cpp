@@ -310,8 +310,10 @@ int RunProgram(int argc, char** argv, const std::function<void(TForm1&)>& instru
     form.show();
     // What a run killed while saving left behind, once the window is up.
     QTimer::singleShot(0, &tools, [] { RemoveUnfinishedFiles(); });
-    warmUp.finish();
+    QObject::connect(&form, &TForm1::framePresented, &tools,
+                     [&warmUp] { warmUp.firstFramePresented(); }, Qt::SingleShotConnection);
     QApplication::exec();
+    warmUp.finish();
     return 0;
 }
 
