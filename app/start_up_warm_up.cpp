@@ -4,6 +4,9 @@
 #include <QImageReader>
 
 #include <dlfcn.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <pthread.h>
 
 namespace cm {
@@ -120,6 +123,12 @@ void StartUpWarmUp::run(int (*initFonts)()) {
     } else {
         QImageReader::supportedImageFormats();
     }
+#if defined(__GLIBC__)
+    // What the thread allocated for a while (the driver's set-up for its own
+    // connection) went to a heap of its own, whose freed pages would stay
+    // resident for good.
+    malloc_trim(0);
+#endif
 }
 
 } // namespace cm
