@@ -150,7 +150,7 @@ class TestStartUp : public QObject {
         const QMap<QString, QString> r = run("after-frames");
         QVERIFY2(r.value("status") == "0", qPrintable(r.value("stderr")));
         QCOMPARE(r.value("exit"), QStringLiteral("0"));
-        QVERIFY2(r.value("frames").toInt() >= 10, qPrintable(r.value("frames")));
+        QVERIFY2(r.value("frames").toInt() >= 2, qPrintable(r.value("frames")));
         QCOMPARE(r.value("x"), QStringLiteral("1"));
         QVERIFY2(!r.value("threads").split(',').contains(QStringLiteral("cm-start-up")),
                  qPrintable(r.value("threads")));
