@@ -304,8 +304,8 @@ int RunProgram(int argc, char** argv, const std::function<void(TForm1&)>& instru
                            [&tools, variantFile] { tools.variants().openNative(variantFile); });
     if (instrument) instrument(form);
     // A missing resource (a build without it) leaves the platform's default
-    // icon. Read once the window is built, while the image plugins it has
-    // every one of them asked about are loaded on the warm-up's thread.
+    // icon. Read once the window is built: reading it has every image plugin
+    // loaded, which the start-up thread has been doing meanwhile.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/composite-motion.xpm")));
     form.show();
     // What a run killed while saving left behind, once the window is up.
