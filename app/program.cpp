@@ -2,6 +2,7 @@
 
 #include "app/fp_environment.h"
 #include "app/heap_tuning.h"
+#include "app/start_up_warm_up.h"
 #include "app/translations.h"
 #include "study/save_file.h"
 #include "study/study_tools.h"
@@ -277,15 +278,15 @@ int RunProgram(int argc, char** argv, const std::function<void(TForm1&)>& instru
     // line and exit code 1 instead. What it says meanwhile is held back and
     // passed on once the window system is there.
     StartUpMessages::begin();
+    StartUpWarmUp warmUp;
     QApplication app(argc, argv);
     StartUpMessages::end();
+    warmUp.applicationMade();
     // QApplication sets the C library's locale from the environment; nothing
     // of ours reads or writes numbers through it, and it stays that way.
     std::setlocale(LC_NUMERIC, "C");
     InstallTranslators(app);
     QApplication::setApplicationName(QString::fromStdString(title));
-    // A missing resource (a build without it) leaves the platform's default icon.
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/composite-motion.xpm")));
     // Lets a desktop match the window to its installed entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("composite-motion"));
 
@@ -302,10 +303,17 @@ int RunProgram(int argc, char** argv, const std::function<void(TForm1&)>& instru
         QTimer::singleShot(0, &tools,
                            [&tools, variantFile] { tools.variants().openNative(variantFile); });
     if (instrument) instrument(form);
+    // A missing resource (a build without it) leaves the platform's default
+    // icon. Read once the window is built: reading it has every image plugin
+    // loaded, which the start-up thread has been doing meanwhile.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/composite-motion.xpm")));
     form.show();
     // What a run killed while saving left behind, once the window is up.
     QTimer::singleShot(0, &tools, [] { RemoveUnfinishedFiles(); });
+    QObject::connect(&form, &TForm1::framePresented, &tools,
+                     [&warmUp] { warmUp.firstFramePresented(); }, Qt::SingleShotConnection);
     QApplication::exec();
+    warmUp.finish();
     return 0;
 }
 

@@ -310,7 +310,7 @@ def measure_pairs(prog, floor, args, seconds, count, label):
 def startup_lines(size, p, f):
     return [
         f"| {size} | exec to first frame, ms (median of {p['n']}) | {p['median']:.0f} | "
-        f"{f['median']:.0f} | {p['median']/f['median']:.2f} | <= 1.2 |",
+        f"{f['median']:.0f} | {p['median']/f['median']:.2f} | <= 1.1 |",
         f"| {size} | exec to first frame, ms (lowest - highest) | "
         f"{p['low']:.0f} - {p['high']:.0f} | {f['low']:.0f} - {f['high']:.0f} | | |",
     ]

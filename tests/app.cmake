@@ -28,6 +28,10 @@ set_tests_properties(test_ticker_label_hidpi PROPERTIES LABELS gui RESOURCE_LOCK
   ENVIRONMENT "${CM_GUI_TEST_ENV};QT_SCALE_FACTOR=2")
 # The program's start-up under English, Russian, C and mixed language settings.
 cm_add_test(NAME test_languages SOURCES test_languages.cpp LIBS cm_app GUI)
+# The start-up as a user starts the program: the window, its icon, and nothing
+# of the start-up's side work left once it draws.
+cm_add_test(NAME test_start_up SOURCES test_start_up.cpp ${CMAKE_SOURCE_DIR}/packaging/icons.qrc
+            LIBS cm_app GUI)
 # Every Russian text of the interface is marked for translation and translated.
 add_test(NAME translations_complete
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/check_translations.sh ${CMAKE_SOURCE_DIR}
