@@ -93,7 +93,13 @@ cm_web_setup() {
     esac
   done
   cm_install_missing "${pkgs[@]}"
-  if [ ! -d "$CM_ROOT/node_modules/playwright-core" ] ||
+  # The page checks' driver, the plots' library and the .ts reader the site's
+  # build takes its texts with.
+  local need=0 module
+  for module in playwright-core uplot saxes; do
+    [ -d "$CM_ROOT/node_modules/$module" ] || need=1
+  done
+  if [ "$need" = 1 ] ||
      [ "$CM_ROOT/package-lock.json" -nt "$CM_ROOT/node_modules/.package-lock.json" ]; then
     (cd "$CM_ROOT" && npm ci --no-audit --no-fund)
   fi
