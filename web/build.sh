@@ -52,6 +52,15 @@ node "$root/web/tools/gen_layout.mjs" "$root/window/layout.cpp" "$out/layout.mjs
 # The texts of the other languages, from the same .ts files as the window's.
 node "$root/web/tools/gen_texts.mjs" "$out/catalogue.mjs" "$root"/translations/*.ts
 cp "$root"/web/page/index.html "$root"/web/page/page.css "$root"/web/page/*.mjs "$out"/
+# Every module the page imports before its first frame is asked for at once,
+# not one level of imports after another.
+preload=""
+for f in "$out"/*.mjs; do
+  name="$(basename "$f")"
+  case "$name" in offline.mjs | uplot.mjs) continue ;; esac
+  preload+="<link rel=\"modulepreload\" href=\"$name\">\n"
+done
+sed -i "s|<link rel=\"modulepreload\" href=\"program.mjs\">|${preload%\\n}|" "$out/index.html"
 # The plots' library (npm's uplot, pinned by package-lock.json), loaded by the
 # analysis panel when it is first opened, with its style and licence.
 uplot="$root/node_modules/uplot"
