@@ -99,46 +99,33 @@ class Menu {
     return entry;
   }
 
-  item({ id, text, shortcut, run, enabled = () => true }) {
-    const entry = this.add('menuitem', { id, text, shortcut });
-    entry.update = () => { entry.el.setAttribute('aria-disabled', enabled() ? 'false' : 'true'); };
-    entry.choose = () => {
-      if (!enabled()) return;
-      this.bar.close();
-      run();
-    };
-    entry.el.addEventListener('click', () => entry.choose());
-    return entry.el;
-  }
-
-  check({ id, text, shortcut, get, set, enabled = () => true }) {
-    const entry = this.add('menuitemcheckbox', { id, text, shortcut });
+  // An entry of `role` that does `act` when chosen and is shown checked
+  // while `checked()` holds (when given).
+  entry(role, { id, text, shortcut, enabled = () => true }, act, checked = null) {
+    const entry = this.add(role, { id, text, shortcut });
     entry.update = () => {
-      entry.el.setAttribute('aria-checked', get() ? 'true' : 'false');
+      if (checked) entry.el.setAttribute('aria-checked', checked() ? 'true' : 'false');
       entry.el.setAttribute('aria-disabled', enabled() ? 'false' : 'true');
     };
     entry.choose = () => {
       if (!enabled()) return;
       this.bar.close();
-      set(!get());
+      act();
     };
     entry.el.addEventListener('click', () => entry.choose());
     return entry.el;
   }
 
-  radio({ id, text, shortcut, get, set, enabled = () => true }) {
-    const entry = this.add('menuitemradio', { id, text, shortcut });
-    entry.update = () => {
-      entry.el.setAttribute('aria-checked', get() ? 'true' : 'false');
-      entry.el.setAttribute('aria-disabled', enabled() ? 'false' : 'true');
-    };
-    entry.choose = () => {
-      if (!enabled()) return;
-      this.bar.close();
-      set();
-    };
-    entry.el.addEventListener('click', () => entry.choose());
-    return entry.el;
+  item(options) {
+    return this.entry('menuitem', options, options.run);
+  }
+
+  check(options) {
+    return this.entry('menuitemcheckbox', options, () => options.set(!options.get()), options.get);
+  }
+
+  radio(options) {
+    return this.entry('menuitemradio', options, options.set, options.get);
   }
 
   submenu({ id, text }) {
