@@ -3,6 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(CM_EXTENDED_IS_LONG_DOUBLE)
+#include <quadmath.h>
+#endif
+
 namespace cm {
 
 namespace {
@@ -176,7 +180,125 @@ struct SoftExtendedMath {
         const U128 q = (q1 << 64) | q2;
         return Make(negative, q, a.exponent_ - b.exponent_ - 62 - 64, r2 != 0);
     }
+    // A 256-bit magnitude as four words, the lowest first.
+    struct Wide {
+        std::uint64_t w[4] = {0, 0, 0, 0};
+        int bitLength() const {
+            for (int i = 3; i >= 0; --i)
+                if (w[i] != 0) return 64 * i + 64 - __builtin_clzll(w[i]);
+            return 0;
+        }
+        unsigned pair(int k) const { // bits 2k+1 and 2k; zero below bit 0
+            if (k < 0) return 0;
+            return static_cast<unsigned>(w[k / 32] >> (2 * (k % 32))) & 3;
+        }
+        bool anyBelowPair(int k) const { // a bit below bit 2k
+            const int bits = 2 * k;
+            for (int i = 0; i < 4 && 64 * i < bits; ++i) {
+                const int n = bits - 64 * i;
+                const std::uint64_t mask = n >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << n) - 1;
+                if ((w[i] & mask) != 0) return true;
+            }
+            return false;
+        }
+        void addShifted(U128 v, int shift) { // v * 2^shift, shift in [0, 128]
+            std::uint64_t add[4] = {0, 0, 0, 0};
+            const int word = shift / 64, bit = shift % 64;
+            const std::uint64_t parts[2] = {static_cast<std::uint64_t>(v), static_cast<std::uint64_t>(v >> 64)};
+            for (int i = 0; i < 2; ++i) {
+                if (word + i < 4) add[word + i] |= parts[i] << bit;
+                if (bit != 0 && word + i + 1 < 4) add[word + i + 1] |= parts[i] >> (64 - bit);
+            }
+            unsigned carry = 0;
+            for (int i = 0; i < 4; ++i) {
+                const std::uint64_t s = w[i] + add[i];
+                const unsigned c1 = s < w[i];
+                w[i] = s + carry;
+                carry = c1 | (w[i] < s);
+            }
+        }
+    };
+
+    // sqrt(s * 2^exp2) for an even exp2, rounded once: 66 bits of the root
+    // digit by digit from the top, and whatever is left over as the sticky
+    // bit. An exact root never needs more than 64 bits, so no tie arises.
+    static SoftExtended RootOf(const Wide& s, int exp2, bool belowSticky) {
+        const int top = (s.bitLength() - 1) / 2;
+        U128 root = 0, rest = 0;
+        for (int k = top; k > top - 66; --k) {
+            rest = (rest << 2) | s.pair(k);
+            const U128 trial = (root << 2) | 1;
+            root <<= 1;
+            if (rest >= trial) {
+                rest -= trial;
+                root |= 1;
+            }
+        }
+        const bool sticky = rest != 0 || belowSticky || s.anyBelowPair(top - 65);
+        return Make(false, root, top - 65 + exp2 / 2, sticky);
+    }
+
+    static SoftExtended Sqrt(const SoftExtended& x) {
+        using K = SoftExtended::Kind;
+        if (x.kind_ == K::NaN) return x;
+        if (x.isZero()) return x; // keeps the sign of -0
+        if (x.negative_) return SoftExtended::NaN();
+        if (x.kind_ == K::Inf) return x;
+        int exp2 = x.exponent_ - 63;
+        U128 m = x.significand_;
+        if (exp2 % 2 != 0) {
+            m <<= 1;
+            --exp2;
+        }
+        Wide s;
+        s.addShifted(m, 0);
+        return RootOf(s, exp2, false);
+    }
+
+    static SoftExtended Hypot(const SoftExtended& a, const SoftExtended& b) {
+        using K = SoftExtended::Kind;
+        if (a.kind_ == K::Inf || b.kind_ == K::Inf) return Special(K::Inf, false);
+        if (a.kind_ == K::NaN || b.kind_ == K::NaN) return SoftExtended::NaN();
+        if (a.isZero()) return Abs(b);
+        if (b.isZero()) return Abs(a);
+        const bool aLarger = CompareMagnitude(a, b) >= 0;
+        const SoftExtended& big = aLarger ? a : b;
+        const SoftExtended& small = aLarger ? b : a;
+        // big^2 at bits 126..253 leaves room for the carry of the sum; its
+        // exponent 2(e - 63) - 126 is even.
+        const U128 big2 = U128(big.significand_) * big.significand_;
+        const U128 small2 = U128(small.significand_) * small.significand_;
+        const int distance = 2 * (big.exponent_ - small.exponent_);
+        Wide s;
+        s.addShifted(big2, 126);
+        bool sticky = false;
+        if (distance <= 126) {
+            s.addShifted(small2, 126 - distance);
+        } else if (distance < 254) {
+            const int drop = distance - 126;
+            sticky = drop >= 128 || (small2 & ((U128(1) << drop) - 1)) != 0;
+            s.addShifted(drop >= 128 ? 0 : small2 >> drop, 0);
+        } else {
+            sticky = true;
+        }
+        return RootOf(s, 2 * (big.exponent_ - 63) - 126, sticky);
+    }
 };
+
+SoftExtended Sqrt(const SoftExtended& x) {
+    return SoftExtendedMath::Sqrt(x);
+}
+
+SoftExtended Hypot(const SoftExtended& a, const SoftExtended& b) {
+    return SoftExtendedMath::Hypot(a, b);
+}
+
+#if defined(CM_EXTENDED_IS_LONG_DOUBLE)
+NativeExtended Hypot(const NativeExtended& a, const NativeExtended& b) {
+    const SoftExtended h = Hypot(SoftExtended(a.ToLongDouble()), SoftExtended(b.ToLongDouble()));
+    return NativeExtended(h.ToLongDouble());
+}
+#endif
 
 SoftExtended::SoftExtended(double value) {
     if (std::isnan(value)) {
@@ -327,7 +449,17 @@ ExtendedParts NativeExtended::parts() const {
 }
 #endif
 
-#if !defined(CM_EXTENDED_IS_LONG_DOUBLE)
+#if defined(CM_EXTENDED_IS_LONG_DOUBLE)
+// The exact argument widens to quadruple precision; the result narrows once.
+Extended Sin(const Extended& x) {
+    return Extended(static_cast<long double>(sinq(static_cast<__float128>(x.ToLongDouble()))));
+}
+
+Extended Cos(const Extended& x) {
+    return Extended(static_cast<long double>(cosq(static_cast<__float128>(x.ToLongDouble()))));
+}
+#else
+static_assert(LDBL_MANT_DIG == 113, "long double is the quadruple precision here");
 Extended Sin(const Extended& x) {
     return Extended(std::sin(x.ToLongDouble()));
 }

@@ -152,17 +152,24 @@ template <class T> bool IsFinite(const T& x) { return !x.isNaN() && !x.isInf(); 
 template <class T> bool SignBit(const T& x) { return x.signBit(); }
 template <class T> T Abs(const T& x) { return x.signBit() ? -x : x; }
 
-// The C library's sine and cosine of the exact argument, rounded once to
-// Extended: where long double has more bits than 64 the last bit may differ
-// from a build where it has 64 (the one place the two kinds of build may
-// differ; every result derived from them is rounded to double or coarser).
+// The square root and sqrt(a^2 + b^2) of the exact arguments, rounded once.
+// The x87's square root is exactly rounded, so there Sqrt is its own; the
+// hypotenuse is done in integers on every build (the C library's long double
+// one misses by a unit in a few cases of ten thousand).
+SoftExtended Sqrt(const SoftExtended& x);
+SoftExtended Hypot(const SoftExtended& a, const SoftExtended& b);
 #if defined(CM_EXTENDED_IS_LONG_DOUBLE)
-// Inline, so that a sine and a cosine of one angle still become one sincos.
-inline Extended Sin(const Extended& x) { return Extended(std::sin(x.ToLongDouble())); }
-inline Extended Cos(const Extended& x) { return Extended(std::cos(x.ToLongDouble())); }
-#else
+inline NativeExtended Sqrt(const NativeExtended& x) { return NativeExtended(__builtin_sqrtl(x.ToLongDouble())); }
+NativeExtended Hypot(const NativeExtended& a, const NativeExtended& b);
+#endif
+
+// The sine and cosine of the exact argument, rounded to Extended from the
+// quadruple precision's own (within one unit of its 113th bit), so that both
+// kinds of build give the exactly rounded result unless the true value lies
+// within about 2^-48 units of a midpoint of two Extended values. The x87's
+// long double sine is not used: it misses by a unit in about one case of a
+// hundred.
 Extended Sin(const Extended& x);
 Extended Cos(const Extended& x);
-#endif
 
 } // namespace cm

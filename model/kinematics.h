@@ -2,8 +2,9 @@
 // The kinematics of the tracked point as a composite motion: the transport
 // motion is the cart's translation by F1 along x, the relative motion is the
 // turn by F2 about the pivot, on an axis parallel to x. Like the laws, every
-// quantity is evaluated in long double from the stored coefficients and the
-// unrounded point parameters, and rounded once to double when stored.
+// quantity is evaluated in extended precision (model/extended.h) from the
+// stored coefficients and the unrounded point parameters, and rounded once to
+// double when stored: the same bits on every build.
 
 #include "model/parameters.h"
 #include "model/simulation.h"
@@ -62,7 +63,7 @@ struct KinematicsSample {
 // cart's velocity and acceleration along x, and the disk's angular velocity
 // and acceleration about +x. The phases are formed exactly as EvaluateLaws
 // forms them, so that the derivatives belong to the very laws that place the
-// marker.
+// marker. Each is an extended value, held in a long double.
 struct LawRates {
     long double dF1 = 0, d2F1 = 0;
     long double omega = 0, eps = 0;

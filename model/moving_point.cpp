@@ -1,13 +1,13 @@
 #include "model/moving_point.h"
 
-#include <cmath>
+#include "model/extended.h"
 
 namespace cm {
 
 namespace {
 
 struct Vec3l {
-    long double x = 0, y = 0, z = 0;
+    Extended x = 0, y = 0, z = 0;
 };
 
 Vec3l operator+(const Vec3l& a, const Vec3l& b) {
@@ -15,16 +15,16 @@ Vec3l operator+(const Vec3l& a, const Vec3l& b) {
 }
 
 Vec3d Round(const Vec3l& v) {
-    return {static_cast<double>(v.x), static_cast<double>(v.y), static_cast<double>(v.z)};
+    return {v.x.ToDouble(), v.y.ToDouble(), v.z.ToDouble()};
 }
 
-long double Norm(const Vec3l& v) {
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+Extended Norm(const Vec3l& v) {
+    return Sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
 
 // A vector of the y-z plane turned about +x by the angle whose cosine and
 // sine are given.
-Vec3l Turn(const Vec3l& v, long double cosine, long double sine) {
+Vec3l Turn(const Vec3l& v, const Extended& cosine, const Extended& sine) {
     return {0, v.y * cosine - v.z * sine, v.y * sine + v.z * cosine};
 }
 
@@ -35,60 +35,63 @@ MovingPointSample EvaluateMovingPoint(float t, const Coefficients& c, const Poin
     MovingPointSample k;
     k.t = t;
     k.law = law;
-    const auto [dF1, d2F1, omega, eps] = EvaluateLawRates(t, c);
+    const LawRates rates = EvaluateLawRates(t, c);
+    const Extended dF1(rates.dF1), d2F1(rates.d2F1), omega(rates.omega), eps(rates.eps);
+    const Extended value(law.value), first(law.first), second(law.second);
 
     k.laws = EvaluateLaws(t, c);
-    k.dF1 = static_cast<double>(dF1);
-    k.d2F1 = static_cast<double>(d2F1);
-    k.dF2 = static_cast<double>(omega);
-    k.d2F2 = static_cast<double>(eps);
+    k.dF1 = dF1.ToDouble();
+    k.d2F1 = d2F1.ToDouble();
+    k.dF2 = omega.ToDouble();
+    k.d2F2 = eps.ToDouble();
 
     // The path in the disk's axes: q(t) with q' and the two parts of q''.
-    const Vec3l rho0{0, p.beta - p.betaP, p.gamma - p.gammaP};
-    const long double radius = std::hypot(rho0.y, rho0.z);
+    const Vec3l rho0{0, Extended(p.beta) - Extended(p.betaP), Extended(p.gamma) - Extended(p.gammaP)};
+    const Extended radius = Hypot(rho0.y, rho0.z);
     Vec3l q, dq, tangential, normal;
     if (path == RelativePath::Rim) {
         // rho0 turned by s/R, so that s = 0 leaves it exactly where it was.
-        const long double angle = law.value / radius;
-        q = Turn(rho0, std::cos(angle), std::sin(angle));
+        const Extended angle = value / radius;
+        q = Turn(rho0, Cos(angle), Sin(angle));
         const Vec3l unitTangent{0, -q.z / radius, q.y / radius};
-        dq = {0, law.first * unitTangent.y, law.first * unitTangent.z};
-        tangential = {0, law.second * unitTangent.y, law.second * unitTangent.z};
-        const long double towardsPivot = law.first * law.first / (radius * radius);
+        dq = {0, first * unitTangent.y, first * unitTangent.z};
+        tangential = {0, second * unitTangent.y, second * unitTangent.z};
+        const Extended towardsPivot = first * first / (radius * radius);
         normal = {0, -towardsPivot * q.y, -towardsPivot * q.z};
     } else {
-        const long double scale = law.value / radius;
+        const Extended scale = value / radius;
         q = {0, rho0.y * scale, rho0.z * scale};
         const Vec3l unit{0, rho0.y / radius, rho0.z / radius};
-        dq = {0, law.first * unit.y, law.first * unit.z};
-        tangential = {0, law.second * unit.y, law.second * unit.z};
-        normal = {0, 0 * unit.y, 0 * unit.z}; // NaN with the path
+        dq = {0, first * unit.y, first * unit.z};
+        tangential = {0, second * unit.y, second * unit.z};
+        normal = {0, Extended(0) * unit.y, Extended(0) * unit.z}; // NaN with the path
     }
     k.onDisk = Round(q);
 
     // Into the fixed axes by the stored F2, as UpdateTrackedPoint turns.
-    const long double turn = k.laws.F2;
-    const long double cosine = std::cos(turn);
-    const long double sine = std::sin(turn);
+    const Extended turn = k.laws.F2;
+    const Extended cosine = Cos(turn);
+    const Extended sine = Sin(turn);
     const Vec3l rho = Turn(q, cosine, sine);
     const Vec3l vRelative = Turn(dq, cosine, sine);
     const Vec3l aTangential = Turn(tangential, cosine, sine);
     const Vec3l aNormal = Turn(normal, cosine, sine);
     const Vec3l aRelative = aTangential + aNormal;
 
-    const long double f1 = k.laws.F1;
-    k.position = Round({p.alpha + f1, p.betaP + rho.y, p.gammaP + rho.z});
-    k.relativePosition = {static_cast<double>(p.alpha), k.position.y, k.position.z};
+    const Extended f1 = k.laws.F1;
+    k.position = Round({Extended(p.alpha) + f1, Extended(p.betaP) + rho.y, Extended(p.gammaP) + rho.z});
+    k.relativePosition = {Extended(p.alpha).ToDouble(), k.position.y, k.position.z};
     k.fromPivot = Round(rho);
 
     // omega = (omega, 0, 0): omega x rho = (0, -omega*rho_z, omega*rho_y). The
     // sums are grouped as in EvaluateKinematics, so that a point at rest on
     // the disk gets its very figures.
-    const long double omega2 = omega * omega;
-    const Vec3l vTransport{dF1, 0 + -omega * rho.z, 0 + omega * rho.y};
-    const Vec3l aTransport{d2F1, 0 + -eps * rho.z + -omega2 * rho.y,
-                           0 + eps * rho.y + -omega2 * rho.z};
-    const Vec3l aCoriolis{0, -2 * omega * vRelative.z, 2 * omega * vRelative.y};
+    const Extended omega2 = omega * omega;
+    const Extended zero = 0, two = 2;
+    const Vec3l vTransport{dF1, zero + -omega * rho.z, zero + omega * rho.y};
+    const Vec3l aTransport{d2F1, zero + -eps * rho.z + -omega2 * rho.y,
+                           zero + eps * rho.y + -omega2 * rho.z};
+    const Vec3l aCoriolis{0, -two * omega * vRelative.z, two * omega * vRelative.y};
     const Vec3l vAbsolute = vTransport + vRelative;
     const Vec3l aAbsolute = aTransport + aRelative + aCoriolis;
 
@@ -101,9 +104,9 @@ MovingPointSample EvaluateMovingPoint(float t, const Coefficients& c, const Poin
     k.coriolisAcceleration = Round(aCoriolis);
     k.absoluteVelocity = Round(vAbsolute);
     k.absoluteAcceleration = Round(aAbsolute);
-    k.absoluteSpeed = static_cast<double>(Norm(vAbsolute));
-    k.relativeSpeed = static_cast<double>(Norm(vRelative));
-    k.transportSpeed = static_cast<double>(Norm(vTransport));
+    k.absoluteSpeed = Norm(vAbsolute).ToDouble();
+    k.relativeSpeed = Norm(vRelative).ToDouble();
+    k.transportSpeed = Norm(vTransport).ToDouble();
     return k;
 }
 

@@ -4,8 +4,8 @@
 // translation by F1 along x together with the disk's turn by F2 about the
 // pivot's axis (parallel to x), the relative motion is the point's travel
 // along the disk, and the Coriolis acceleration 2 omega x v_rel no longer
-// vanishes. Conventions as in model/kinematics.h: long double inside, one
-// rounding to double when stored, F2 taken as the stored law.
+// vanishes. Conventions as in model/kinematics.h: extended precision inside,
+// one rounding to double when stored, F2 taken as the stored law.
 
 #include "model/formula.h"
 #include "model/kinematics.h"

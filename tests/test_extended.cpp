@@ -50,6 +50,15 @@ class TestExtended : public QObject {
     void tiesAndStickyBits();
     void singleRoundingWhereWiderArithmeticRoundsTwice_data();
     void singleRoundingWhereWiderArithmeticRoundsTwice();
+    void squareRootMatchesTheFpu_data();
+    void squareRootMatchesTheFpu();
+    void hypotenuse_data();
+    void hypotenuse();
+    void hypotenuseOfExactSums_data();
+    void hypotenuseOfExactSums();
+    void sineAndCosineAreExactlyRounded_data();
+    void sineAndCosineAreExactlyRounded();
+    void sineAndCosineAgreeWithTheFpuWithinAUnit();
 };
 
 void TestExtended::matchesTheFpu_data() {
@@ -179,6 +188,154 @@ void TestExtended::singleRoundingWhereWiderArithmeticRoundsTwice() {
 #if defined(CM_EXTENDED_IS_LONG_DOUBLE)
     QVERIFY(SameBits(static_cast<long double>(a) * static_cast<long double>(b),
                      std::ldexp(static_cast<long double>(upper), 64)));
+#endif
+}
+
+void TestExtended::squareRootMatchesTheFpu_data() {
+    QTest::addColumn<int>("low");
+    QTest::addColumn<int>("high");
+    QTest::newRow("ordinary magnitudes") << -20 << 20;
+    QTest::newRow("odd and even exponents near one") << -1 << 1;
+    QTest::newRow("subnormal operands") << -16445 << -16383;
+    QTest::newRow("the top of the range") << 16300 << 16383;
+    QTest::newRow("whole range") << -16445 << 16383;
+}
+
+// The x87's square root is exactly rounded: the integer one must give its
+// bits on every operand, exact squares and subnormals included.
+void TestExtended::squareRootMatchesTheFpu() {
+    QFETCH(int, low);
+    QFETCH(int, high);
+#if !defined(CM_EXTENDED_IS_LONG_DOUBLE)
+    QSKIP("long double is not the x87 format here");
+#else
+    std::mt19937_64 g(20270105);
+    for (int i = 0; i < 200000; ++i) {
+        long double a = std::fabs(Random(g, low, high));
+        if (i % 3 == 0) { // an exact square, where no bit may be left over
+            const auto root = static_cast<std::uint32_t>(g()) | 1;
+            a = std::ldexp(static_cast<long double>(root) * root, 2 * static_cast<int>(g() % 200) - 200);
+        }
+        const long double soft = cm::Sqrt(SoftExtended(a)).ToLongDouble();
+        QVERIFY2(SameBits(soft, std::sqrt(a)), Show(a) + ": " + Show(soft) + " != " + Show(std::sqrt(a)));
+    }
+    const long double specials[] = {0.0L, -0.0L, HUGE_VALL, -HUGE_VALL, NAN, -1.0L, -LDBL_TRUE_MIN,
+                                    LDBL_TRUE_MIN, LDBL_MAX};
+    for (const long double a : specials)
+        QVERIFY2(SameBits(cm::Sqrt(SoftExtended(a)).ToLongDouble(), std::sqrt(a)), Show(a));
+#endif
+}
+
+// Exactly rounded where the C library's long double hypotenuse misses by a
+// unit (the first rows, checked in exact rational arithmetic), no overflow
+// or underflow of the squares on the way, and the special values as the C
+// library has them.
+void TestExtended::hypotenuse_data() {
+    QTest::addColumn<long double>("a");
+    QTest::addColumn<long double>("b");
+    QTest::addColumn<long double>("expected");
+    QTest::newRow("a unit below the library's")
+        << -0xe.faa88d4p-39L << 0xd.4d8f5e10080c83ep-38L << 0xf.4431fe2c275cfb8p-38L;
+    QTest::newRow("a unit above the library's")
+        << -0xa.a3e81538a3d2a8p+5L << 0xb.a8c78c7708d33ep+6L << 0xc.d0d3b1a900857a7p+6L;
+    QTest::newRow("3, 4, 5") << 3.0L << -4.0L << 5.0L;
+    QTest::newRow("squares past the top") << 0x3p16380L << 0x4p16380L << 0x5p16380L;
+    QTest::newRow("the sum past the top") << LDBL_MAX << LDBL_MAX << static_cast<long double>(HUGE_VALL);
+    QTest::newRow("squares below the bottom") << 3 * LDBL_TRUE_MIN << 4 * LDBL_TRUE_MIN << 5 * LDBL_TRUE_MIN;
+    QTest::newRow("the smaller far below: only its sticky bit") << 1.0L << 0x1p-33L << 1.0L;
+    QTest::newRow("the smaller beyond every bit") << -2.0L << 0x1p-9000L << 2.0L;
+    QTest::newRow("one zero") << -0x1.8p-16400L << 0.0L << 0x1.8p-16400L;
+    QTest::newRow("both zeros, negative") << -0.0L << -0.0L << 0.0L;
+    QTest::newRow("infinity before NaN") << static_cast<long double>(NAN) << -HUGE_VALL
+                                         << static_cast<long double>(HUGE_VALL);
+    QTest::newRow("NaN") << static_cast<long double>(NAN) << 1.0L << static_cast<long double>(NAN);
+}
+
+void TestExtended::hypotenuse() {
+    QFETCH(long double, a);
+    QFETCH(long double, b);
+    QFETCH(long double, expected);
+    for (const auto& [x, y] : {std::pair{a, b}, std::pair{b, a}}) {
+        const long double soft = cm::Hypot(SoftExtended(x), SoftExtended(y)).ToLongDouble();
+        QVERIFY2(SameBits(soft, expected), Show(x) + ", " + Show(y) + ": " + Show(soft));
+        const long double native = cm::Hypot(cm::Extended(x), cm::Extended(y)).ToLongDouble();
+        QVERIFY2(SameBits(native, expected), Show(x) + ", " + Show(y) + ": " + Show(native));
+    }
+}
+
+void TestExtended::hypotenuseOfExactSums_data() {
+    QTest::addColumn<int>("spread");
+    QTest::newRow("equal exponents") << 0;
+    QTest::newRow("a few bits apart") << 4;
+    QTest::newRow("ten bits apart") << 10;
+}
+
+// With short significands a*a + b*b is exact in the format, so its square
+// root, rounded once, is the exactly rounded hypotenuse.
+void TestExtended::hypotenuseOfExactSums() {
+    QFETCH(int, spread);
+    std::mt19937_64 g(20270106);
+    for (int i = 0; i < 100000; ++i) {
+        const int e = static_cast<int>(g() % 400) - 200;
+        const long double a =
+            std::ldexp(static_cast<long double>((g() & 0xfffff) | 0x80000), e) * ((g() & 1) != 0 ? -1 : 1);
+        const long double b = std::ldexp(static_cast<long double>((g() & 0xfffff) | 0x80000),
+                                         e - static_cast<int>(g() % static_cast<unsigned>(spread + 1)));
+        const SoftExtended sa(a), sb(b);
+        const long double viaSum = cm::Sqrt(sa * sa + sb * sb).ToLongDouble();
+        const long double soft = cm::Hypot(sa, sb).ToLongDouble();
+        QVERIFY2(SameBits(soft, viaSum), Show(a) + ", " + Show(b) + ": " + Show(soft) + " != " + Show(viaSum));
+    }
+}
+
+// Arguments where the x87's long double sine or cosine misses by a unit;
+// the expected bits are the exact values rounded once (worked out at 300 bits).
+void TestExtended::sineAndCosineAreExactlyRounded_data() {
+    QTest::addColumn<long double>("x");
+    QTest::addColumn<long double>("sine");
+    QTest::addColumn<long double>("cosine");
+    QTest::newRow("the sine near a half turn")
+        << -0xc635c68e8981bda0p-62L << -0xb6758ebaf118fcebp-68L << -0xffbef20d7e41292ep-64L;
+    QTest::newRow("the cosine near a quarter turn")
+        << -0xc814156af28f1faep-63L << -0xfffe10c7fb623dd8p-64L << 0xfbc494d64ae76addp-71L;
+    QTest::newRow("the cosine past a turn")
+        << -0xf84d9f3ba137e650p-61L << -0xfedb8d67ab800649p-64L << 0xc142ca80568154e3p-67L;
+    QTest::newRow("zero keeps its sign") << -0.0L << -0.0L << 1.0L;
+}
+
+void TestExtended::sineAndCosineAreExactlyRounded() {
+    QFETCH(long double, x);
+    QFETCH(long double, sine);
+    QFETCH(long double, cosine);
+    const cm::Extended e(x);
+    QVERIFY2(SameBits(cm::Sin(e).ToLongDouble(), sine), Show(cm::Sin(e).ToLongDouble()));
+    QVERIFY2(SameBits(cm::Cos(e).ToLongDouble(), cosine), Show(cm::Cos(e).ToLongDouble()));
+    QVERIFY2(SameBits(cm::Sin(-e).ToLongDouble(), -sine), Show(cm::Sin(-e).ToLongDouble()));
+    QVERIFY2(SameBits(cm::Cos(-e).ToLongDouble(), cosine), Show(cm::Cos(-e).ToLongDouble()));
+}
+
+// Whatever the quadruple precision adds, the result stays within a unit of
+// the x87's over angles of a few turns and phases of many.
+void TestExtended::sineAndCosineAgreeWithTheFpuWithinAUnit() {
+#if !defined(CM_EXTENDED_IS_LONG_DOUBLE)
+    QSKIP("long double is not the x87 format here");
+#else
+    std::mt19937_64 g(20270107);
+    int differing = 0;
+    for (int i = 0; i < 100000; ++i) {
+        const long double x = Random(g, -30, i % 4 == 0 ? 20 : 3);
+        const long double ours[] = {cm::Sin(cm::Extended(x)).ToLongDouble(), cm::Cos(cm::Extended(x)).ToLongDouble()};
+        const long double fpu[] = {std::sin(x), std::cos(x)};
+        for (int k = 0; k < 2; ++k) {
+            if (SameBits(ours[k], fpu[k])) continue;
+            ++differing;
+            QVERIFY2(std::nextafter(fpu[k], ours[k]) == ours[k],
+                     Show(x) + ": " + Show(ours[k]) + " against " + Show(fpu[k]));
+        }
+    }
+    QVERIFY2(differing < 5000, QByteArray::number(differing)); // about one in a hundred, not a drift
+    QVERIFY(SameBits(cm::Sin(cm::Extended::NaN()).ToLongDouble(), NAN));
+    QVERIFY(SameBits(cm::Cos(cm::Extended::Infinity()).ToLongDouble(), NAN));
 #endif
 }
 

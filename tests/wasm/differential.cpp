@@ -5,7 +5,7 @@
 // Every input comes from a seeded generator of our own, the same on any build.
 //
 // Usage: differential [section...]   sections: reader labels clock variants
-//        extended text; none means all. "variants-ticks" prints one line per
+//        extended text functions kinematics; none means all. "variants-ticks" prints one line per
 //        tick instead of one per variant.
 
 #include <cmath>
@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "model/kinematics.h"
 #include "model/label_format.h"
+#include "model/moving_point.h"
 #include "model/number_parser.h"
 #include "model/parameters.h"
 #include "model/simulation.h"
@@ -254,6 +256,107 @@ void ExtendedArithmetic() {
     }
 }
 
+// The functions of the extended format on arguments where the program meets
+// them (angles of a few turns, phases of many) and over the whole range.
+void ExtendedFunctions() {
+    Random r(26);
+    const auto operand = [&](int low, int high) {
+        std::uint64_t m = r.next() | (std::uint64_t{1} << 63);
+        if (r.below(4) == 0) m &= ~((std::uint64_t{1} << r.below(64)) - 1);
+        const cm::Extended x = cm::Extended::FromParts(m, low + r.below(high - low + 1) - 63);
+        return r.below(2) != 0 ? -x : x;
+    };
+    const cm::Extended specials[] = {0, -cm::Extended(0), cm::Extended::Infinity(), -cm::Extended::Infinity(),
+                                     cm::Extended::NaN(), cm::Extended::FromParts(1, -16445),
+                                     cm::Extended::FromParts(~std::uint64_t{0}, 16320)};
+    for (const cm::Extended& a : specials)
+        for (const cm::Extended& b : specials)
+            Line("special " + Bits(a.ToLongDouble()) + " " + Bits(b.ToLongDouble()) + " " +
+                 Bits(cm::Sqrt(a).ToLongDouble()) + " " + Bits(cm::Hypot(a, b).ToLongDouble()) + " " +
+                 Bits(cm::Sin(a).ToLongDouble()) + " " + Bits(cm::Cos(a).ToLongDouble()));
+    for (int i = 0; i < 200000; ++i) {
+        // Mostly a few turns either way, some phases of thousands of turns.
+        const cm::Extended x = i % 5 == 0 ? operand(5, 20) : operand(-30, 4);
+        const cm::Extended a = i % 3 == 0 ? operand(-16445, 16383) : operand(-40, 40);
+        const cm::Extended b = i % 4 == 0 ? operand(-16445, 16383) : operand(-40, 40);
+        Line("fn " + Bits(x.ToLongDouble()) + " " + Bits(cm::Sin(x).ToLongDouble()) + " " +
+             Bits(cm::Cos(x).ToLongDouble()) + " " + Bits(cm::Sqrt(cm::Abs(a)).ToLongDouble()) + " " +
+             Bits(cm::Hypot(a, b).ToLongDouble()));
+    }
+}
+
+// A figure's bits; every NaN alike, since the x87 makes its NaN negative and
+// WebAssembly positive, and no face shows a NaN's sign or payload.
+std::string Cell(double v) {
+    return std::isnan(v) ? std::string("nan") : Bits(v);
+}
+
+std::string Cell(const cm::Vec3d& v) {
+    return Cell(v.x) + "," + Cell(v.y) + "," + Cell(v.z);
+}
+
+template <class Sample> std::string Common(const Sample& k) {
+    return Cell(k.t) + " " + Cell(k.laws.F1) + " " + Cell(k.laws.F2) + " " + Cell(k.dF1) + " " + Cell(k.d2F1) +
+           " " + Cell(k.dF2) + " " + Cell(k.d2F2) + " p" + Cell(k.position) + " r" + Cell(k.relativePosition) +
+           " f" + Cell(k.fromPivot) + " vt" + Cell(k.transportVelocity) + " at" + Cell(k.transportAcceleration) +
+           " vr" + Cell(k.relativeVelocity) + " ar" + Cell(k.relativeTangentialAcceleration) + "," +
+           Cell(k.relativeNormalAcceleration) + " ac" + Cell(k.coriolisAcceleration) + " v" +
+           Cell(k.absoluteVelocity) + " a" + Cell(k.absoluteAcceleration) + " s" + Cell(k.absoluteSpeed) + "," +
+           Cell(k.relativeSpeed) + "," + Cell(k.transportSpeed);
+}
+
+// The kinematics of the fixed point and of a point moving on the rim and
+// along the radius, for variants as a user types them and for the undefined
+// laws (b1 = 0, a2 = 0), a point on the pivot and a law that is NaN, at many
+// moments of a run.
+void Kinematics() {
+    Random r(27);
+    for (int variant = 0; variant < 300; ++variant) {
+        std::string fields[cm::kFieldCount];
+        for (int i = 0; i < cm::kFieldCount; ++i) {
+            const auto f = static_cast<cm::Field>(i);
+            const int kind = f == cm::Field::dt ? 2
+                             : (f == cm::Field::b1 || f == cm::Field::a2) ? 1
+                                                                          : 0;
+            fields[i] = FieldText(r, kind);
+        }
+        const int edge = variant % 10;
+        if (edge == 1) fields[static_cast<int>(cm::Field::b1)] = "0";
+        if (edge == 2) fields[static_cast<int>(cm::Field::a2)] = "0";
+        if (edge == 3) { // the point on the pivot
+            fields[static_cast<int>(cm::Field::beta)] = fields[static_cast<int>(cm::Field::betaP)];
+            fields[static_cast<int>(cm::Field::gamma)] = fields[static_cast<int>(cm::Field::gammaP)];
+        }
+        cm::Coefficients c;
+        const cm::PointParameters p = cm::ReadParameterSet(
+            [&](cm::Field f) { return fields[static_cast<int>(f)]; }, ",", c);
+        std::string line = "variant " + std::to_string(variant);
+        for (const std::string& field : fields)
+            line += " " + field;
+        Line(line);
+        float t = 0;
+        for (int tick = 0; tick < 400; ++tick) {
+            t = cm::AdvanceClock(t, 1000.0L, c.dt);
+            Line("fixed " + Common(cm::EvaluateKinematics(t, c, p)));
+            // A law's value and rates as extended values, NaN now and then.
+            const auto rate = [&] {
+                const std::uint64_t m = r.next() | (std::uint64_t{1} << 63);
+                const int e = r.below(12) - 70;
+                const long double v = cm::Extended::FromParts(m, e).ToLongDouble();
+                return r.below(2) != 0 ? -v : v;
+            };
+            cm::Jet law{rate(), rate(), rate()};
+            if (edge == 4 && tick % 7 == 0) law.first = std::nanl("");
+            if (edge == 5 && tick % 5 == 0) law.value = std::nanl("");
+            for (const cm::RelativePath path : {cm::RelativePath::Rim, cm::RelativePath::Radius}) {
+                const cm::MovingPointSample m = cm::EvaluateMovingPoint(t, c, p, path, law);
+                Line((path == cm::RelativePath::Rim ? "rim " : "radius ") + Common(m) + " d" + Cell(m.onDisk) +
+                     " arel" + Cell(m.relativeAcceleration));
+            }
+        }
+    }
+}
+
 // Shortest texts and their readings back.
 void Text() {
     Random r(25);
@@ -298,6 +401,8 @@ int main(int argc, char** argv) {
 #if defined(CM_HAVE_EXTENDED)
     if (wanted("extended")) ExtendedArithmetic();
     if (wanted("text")) Text();
+    if (wanted("functions")) ExtendedFunctions();
+    if (wanted("kinematics")) Kinematics();
 #endif
     return 0;
 }

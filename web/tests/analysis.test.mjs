@@ -289,12 +289,9 @@ describe('the CSV export', () => {
   }
 });
 
-// Known: the velocities, accelerations and speeds are computed in the
-// compiler's long double, so the page's last bit differs from the native one
-// in some cells. Run, and reported, until both builds compute them alike.
-test('the CSV export of a longer run is the native file bit for bit', {
-  todo: 'the kinematics\' long double is 80 bits natively and 128 in the page',
-}, async () => {
+// Every cell, the velocities, accelerations and speeds too: a last bit
+// computed in the compiler's long double would differ in a few rows.
+test('the CSV export of a longer run is the native file bit for bit', async () => {
   const page = await app.page({ width: 1200, height: 760 });
   await waitTicks(page, 80);
   const ticks = await pauseAndSettle(page);
