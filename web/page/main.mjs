@@ -276,15 +276,35 @@ function showReport() {
   if (!text) return;
   // As the window's box, the report gives the keyboard back to whatever
   // had it: the field, when the report waited for its typing to pause.
-  reportField = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+  keepKeyboardPlace();
   dialogText.textContent = text;
   dialog.showModal();
   document.getElementById('report-ok').focus();
 }
+// Where the keyboard was when a report opened: the element, and in a text
+// box its selection, which the box gets back when the report closes.
+let reportSelection = null;
+function keepKeyboardPlace() {
+  const a = document.activeElement;
+  reportField = a instanceof HTMLElement ? a : null;
+  reportSelection = a instanceof HTMLInputElement && a.type === 'text'
+    ? [a.selectionStart ?? 0, a.selectionEnd ?? 0, a.selectionDirection ?? 'none'] : null;
+}
+// A press on OK would put the document's selection into the dialog, which
+// then closes: the box that gets the keyboard back would have no caret.
+document.getElementById('report-ok').addEventListener('mousedown', (e) => e.preventDefault());
 dialog.addEventListener('close', () => {
   const back = reportField;
   reportField = null;
-  if (back && back.isConnected) back.focus();
+  const selection = reportSelection;
+  reportSelection = null;
+  if (back && back.isConnected) {
+    back.focus();
+    // The box's caret or selection as it was when the report came.
+    const f = fieldOf.get(back);
+    if (f?.twoCell) showField(f);
+    else if (selection && back instanceof HTMLInputElement) back.setSelectionRange(...selection);
+  }
   m._cm_report_closed();
   refresh();
 });
@@ -520,7 +540,7 @@ function reportFailure(text) {
 }
 function showToolReport() {
   if (dialog.open || toolReports.length === 0) return;
-  reportField = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+  keepKeyboardPlace();
   dialogText.textContent = toolReports.shift();
   dialog.showModal();
   document.getElementById('report-ok').focus();

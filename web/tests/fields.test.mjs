@@ -187,6 +187,25 @@ describe('plain fields and failures', () => {
     await page.context().close();
   });
 
+  // However the report is closed, the keys go into the field again where
+  // its caret was: a click on OK left the box focused with no caret.
+  for (const close of ['click', 'Enter', 'Escape']) {
+    test(`closed by ${close}, the report gives the field its caret back`, async () => {
+      const page = await app.page();
+      await page.click('#Edit6');
+      await page.keyboard.press('Control+A');
+      await page.keyboard.type('1q');
+      await page.keyboard.press('ArrowLeft');
+      await until(page, () => document.getElementById('report').open);
+      if (close === 'click') await page.click('#report-ok');
+      else await page.keyboard.press(close);
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'Edit6');
+      await page.keyboard.type('5');
+      assert.equal(await page.inputValue('#Edit6'), '15q');
+      await page.context().close();
+    });
+  }
+
   test('leaving the field brings the waiting report at once; another field is a report of its own', async () => {
     const page = await app.page();
     await page.click('#Edit6');
