@@ -187,14 +187,10 @@ int Labels(long n, const std::string& separator, const std::vector<std::string>&
     return 0;
 }
 
-int Frame(int argc, char** argv) {
-    if (argc != 11) return 2;
-    const int width = std::atoi(argv[2]), height = std::atoi(argv[3]);
-    const int left = std::atoi(argv[4]), right = std::atoi(argv[5]);
-    const long ticks = std::atol(argv[6]);
-    Run run(",");
-    for (long i = 0; i < ticks; ++i)
-        run.tick();
+// The scene as the page's checks compare it: the view of `run`'s point with
+// the camera and zoom of argv[7..9], over a WIDTH x HEIGHT client area whose
+// strip lies between panels LEFT and RIGHT wide.
+FrameInputs SceneView(const Run& run, char** argv, int width, int height, int left) {
     FrameInputs in;
     in.point = ScenePoint{run.point.x, run.point.y, run.point.z};
     SetCameraStartValues(in.camera);
@@ -206,22 +202,39 @@ int Frame(int argc, char** argv) {
     in.viewportX = -left;
     in.viewportWidth = width;
     in.viewportHeight = height;
-    OffscreenFrame frame(QSize(width - left - right, height));
-    if (!frame.isValid()) {
-        std::cerr << "no off-screen frame: " << frame.detail().toStdString() << '\n';
-        return 1;
-    }
-    DrawFrame(frame.gl(), in);
+    return in;
+}
+
+// What the off-screen frame holds, as a binary PPM.
+bool WritePpm(OffscreenFrame& frame, const char* path) {
     QImage image;
     frame.read(image);
-    std::ofstream out(argv[10], std::ios::binary);
+    std::ofstream out(path, std::ios::binary);
     out << "P6\n" << image.width() << ' ' << image.height() << "\n255\n";
     for (int y = 0; y < image.height(); ++y) {
         const uchar* line = image.constScanLine(y);
         for (int x = 0; x < image.width(); ++x)
             out.write(reinterpret_cast<const char*>(line + 4 * x), 3);
     }
-    return out ? 0 : 1;
+    return static_cast<bool>(out);
+}
+
+int Frame(int argc, char** argv) {
+    if (argc != 11) return 2;
+    const int width = std::atoi(argv[2]), height = std::atoi(argv[3]);
+    const int left = std::atoi(argv[4]), right = std::atoi(argv[5]);
+    const long ticks = std::atol(argv[6]);
+    Run run(",");
+    for (long i = 0; i < ticks; ++i)
+        run.tick();
+    FrameInputs in = SceneView(run, argv, width, height, left);
+    OffscreenFrame frame(QSize(width - left - right, height));
+    if (!frame.isValid()) {
+        std::cerr << "no off-screen frame: " << frame.detail().toStdString() << '\n';
+        return 1;
+    }
+    DrawFrame(frame.gl(), in);
+    return WritePpm(frame, argv[10]) ? 0 : 1;
 }
 
 int Camera(int argc, char** argv) {
@@ -256,17 +269,6 @@ int Camera(int argc, char** argv) {
     return 0;
 }
 
-void WriteOverlayPpm(const QImage& image, const char* path, bool& ok) {
-    std::ofstream out(path, std::ios::binary);
-    out << "P6\n" << image.width() << ' ' << image.height() << "\n255\n";
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar* line = image.constScanLine(y);
-        for (int x = 0; x < image.width(); ++x)
-            out.write(reinterpret_cast<const char*>(line + 4 * x), 3);
-    }
-    ok = static_cast<bool>(out);
-}
-
 int OverlayFrame(int argc, char** argv) {
     if (argc != 15) return 2;
     const int width = std::atoi(argv[2]), height = std::atoi(argv[3]);
@@ -299,17 +301,7 @@ int OverlayFrame(int argc, char** argv) {
         run.tick();
         record();
     }
-    FrameInputs in;
-    in.point = ScenePoint{run.point.x, run.point.y, run.point.z};
-    SetCameraStartValues(in.camera);
-    in.camera.azimuth = std::strtod(argv[7], nullptr);
-    in.camera.elevation = std::strtod(argv[8], nullptr);
-    in.zoom = std::strtod(argv[9], nullptr);
-    in.aspect =
-        static_cast<float>(static_cast<long double>(width) / static_cast<long double>(height));
-    in.viewportX = -left;
-    in.viewportWidth = width;
-    in.viewportHeight = height;
+    FrameInputs in = SceneView(run, argv, width, height, left);
     if (frameName == "cart") {
         in.frame = ViewFrame::Cart;
         in.shiftX = EvaluateLaws(run.t, run.coefficients).F1;
@@ -330,11 +322,7 @@ int OverlayFrame(int argc, char** argv) {
         if (AnyOn(on) && recorder.hasLatest())
             DrawKinematicsOverlay(gl, recorder.latest(), recorder.traces(), on, style);
     });
-    QImage image;
-    frame.read(image);
-    bool ok = false;
-    WriteOverlayPpm(image, argv[14], ok);
-    return ok ? 0 : 1;
+    return WritePpm(frame, argv[14]) ? 0 : 1;
 }
 
 int Moment(int argc, char** argv) {
