@@ -32,26 +32,27 @@ export function install(app) {
   // without its rows.
   let ui = null;
   const ensure = () => (ui ??= makeCheck(app));
-  // The values the open variant asks for, as it last said; none: any.
-  let variantKeys = [];
+  // The values the open variant asks for, else any, as the window's menu
+  // asks them: the variant the program now holds says which.
+  const variantKeys = () => app.str(app.m._cm_variant_part(3)).split('\n').filter((k) => k !== '');
 
   app.menus.analysis.item({
     id: 'analysis-check',
     text: () => tr('cm::StudyTools', 'Проверить решение…'),
-    run: app.guard(() => ensure().ask(variantKeys)),
+    run: app.guard(() => ensure().ask(variantKeys())),
   });
 
   // A variant that asks for a check opens paused at its moment, with it.
   window.addEventListener('cm-check-asked', app.guard((e) => {
     const detail = e.detail ?? {};
-    variantKeys = Array.isArray(detail.keys) ? detail.keys.map(String) : [];
+    const keys = Array.isArray(detail.keys) ? detail.keys.map(String) : [];
     const text = typeof detail.moment === 'number' ? String(detail.moment).replace('.', app.separator()) : String(detail.moment ?? '');
     const moved = app.withText(text, (p) => app.m._cm_check_go_to_moment(p));
     if (moved === 1) {
       const message = tr('cm::InstantTools', 'Момент времени должен быть конечным неотрицательным числом секунд: «%1»').replace('%1', () => text);
       app.withText(message, (p) => app.m._cm_check_report_failure(p));
     }
-    ensure().ask(variantKeys);
+    ensure().ask(keys);
   }));
 }
 

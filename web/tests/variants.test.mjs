@@ -384,4 +384,24 @@ describe('a variant that asks for a check', () => {
     assert.equal((await page.evaluate(() => window.checksAsked)).length, 2);
     await page.context().close();
   });
+
+  test('the menu\'s check asks what the variant now open asks, and any value once one without a check opens', async () => {
+    const page = await app.page();
+    const shownKeys = () => page.$$eval('#check-table tbody tr:not([hidden])', (rows) => rows.map((r) => r.dataset.key));
+    const fromMenu = async () => {
+      if (await page.evaluate(() => document.getElementById('check')?.open)) {
+        await page.focus('#check-table input');
+        await page.keyboard.press('Escape');
+      }
+      await page.click('#menu-analysis');
+      await page.click('#analysis-check');
+      return shownKeys();
+    };
+    await openThroughChooser(page, 'check.cmvariant', variantJson(kUnusual, { check: { t1: '1', values: ['v.mod', 'a.x'] } }));
+    await until(page, () => document.getElementById('check')?.open);
+    assert.deepEqual(await fromMenu(), ['v.mod', 'a.x']);
+    await openThroughChooser(page, 'plain.cmvariant', variantJson(kUnusual));
+    assert.equal((await fromMenu()).length, 36);
+    await page.context().close();
+  });
 });
