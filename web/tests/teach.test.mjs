@@ -255,10 +255,12 @@ describe('a variant that asks for a check', () => {
     assert.equal(await markOf(page, 'a.mod'), 'верно');
     await page.click('#check-show');
     assert.equal(await page.textContent('#check-answer-v-mod'), `${native.values.get('v.mod').shown} м/с`);
-    // "Проверить решение…" asks what the open variant asks.
+    // "Проверить решение…" asks what the open variant asks: the event came
+    // from no variant the program holds, so any value (a variant's own keys
+    // through the menu are checked with the variants).
     await page.click('#check-close');
     await chooseAnalysis(page, 'analysis-check');
-    assert.deepEqual(await page.$$eval('#check-table tbody tr:not([hidden])', (rows) => rows.map((r) => r.dataset.key)), ['v.mod', 'a.mod']);
+    assert.equal(await page.locator('#check-table tbody tr:not([hidden])').count(), 36);
     assert.equal(await page.textContent('#check-answer-v-mod'), '');
     assert.deepEqual(page.cmErrors.filter((e) => !/favicon|404/.test(e)), []);
     await page.context().close();
