@@ -197,17 +197,21 @@ std::string FieldText(Random& r, int kind) {
     }
 }
 
+// Texts for every field as a user types them: the step a time step, the
+// divisors b1 and a2 positive, the others small signed numbers.
+void RandomFields(Random& r, std::string (&fields)[cm::kFieldCount]) {
+    for (int i = 0; i < cm::kFieldCount; ++i) {
+        const auto f = static_cast<cm::Field>(i);
+        const int kind = f == cm::Field::dt ? 2 : (f == cm::Field::b1 || f == cm::Field::a2) ? 1 : 0;
+        fields[i] = FieldText(r, kind);
+    }
+}
+
 void Variants(bool everyTick) {
     Random r(23);
     for (int variant = 0; variant < 1000; ++variant) {
         std::string fields[cm::kFieldCount];
-        for (int i = 0; i < cm::kFieldCount; ++i) {
-            const auto f = static_cast<cm::Field>(i);
-            const int kind = f == cm::Field::dt ? 2
-                             : (f == cm::Field::b1 || f == cm::Field::a2) ? 1
-                                                                          : 0;
-            fields[i] = FieldText(r, kind);
-        }
+        RandomFields(r, fields);
         cm::Coefficients c;
         const cm::PointParameters p = cm::ReadParameterSet(
             [&](cm::Field f) { return fields[static_cast<int>(f)]; }, ",", c);
@@ -313,13 +317,7 @@ void Kinematics() {
     Random r(27);
     for (int variant = 0; variant < 300; ++variant) {
         std::string fields[cm::kFieldCount];
-        for (int i = 0; i < cm::kFieldCount; ++i) {
-            const auto f = static_cast<cm::Field>(i);
-            const int kind = f == cm::Field::dt ? 2
-                             : (f == cm::Field::b1 || f == cm::Field::a2) ? 1
-                                                                          : 0;
-            fields[i] = FieldText(r, kind);
-        }
+        RandomFields(r, fields);
         const int edge = variant % 10;
         if (edge == 1) fields[static_cast<int>(cm::Field::b1)] = "0";
         if (edge == 2) fields[static_cast<int>(cm::Field::a2)] = "0";
