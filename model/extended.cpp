@@ -449,24 +449,80 @@ ExtendedParts NativeExtended::parts() const {
 }
 #endif
 
+namespace {
+
 #if defined(CM_EXTENDED_IS_LONG_DOUBLE)
 // The exact argument widens to quadruple precision; the result narrows once.
-Extended Sin(const Extended& x) {
+Extended QuadSin(const Extended& x) {
     return Extended(static_cast<long double>(sinq(static_cast<__float128>(x.ToLongDouble()))));
 }
-
-Extended Cos(const Extended& x) {
+Extended QuadCos(const Extended& x) {
     return Extended(static_cast<long double>(cosq(static_cast<__float128>(x.ToLongDouble()))));
 }
 #else
 static_assert(LDBL_MANT_DIG == 113, "long double is the quadruple precision here");
-Extended Sin(const Extended& x) {
+Extended QuadSin(const Extended& x) {
     return Extended(std::sin(x.ToLongDouble()));
 }
-
-Extended Cos(const Extended& x) {
+Extended QuadCos(const Extended& x) {
     return Extended(std::cos(x.ToLongDouble()));
 }
 #endif
+
+// One moment's laws, their rates and the point's turn ask the sine and the
+// cosine of the same three arguments several times over (for the motion, the
+// recorder and the drawing), and in quadruple precision each costs
+// microseconds. The last few arguments keep what was computed for them; a
+// value kept is the value computed, bit for bit, so nothing but the time
+// changes. Each thread keeps its own.
+class Kept {
+  public:
+    template <class Compute> Extended get(bool sine, const Extended& x, Compute compute) {
+        for (Entry& e : entries_) {
+            if (!e.used || !Same(e.argument, x)) continue;
+            Known& k = sine ? e.sine : e.cosine;
+            if (!k.known) k = {true, compute(x)};
+            return k.value;
+        }
+        Entry& e = entries_[next_];
+        next_ = (next_ + 1) % kEntries;
+        e = Entry{};
+        e.used = true;
+        e.argument = x;
+        Known& k = sine ? e.sine : e.cosine;
+        k = {true, compute(x)};
+        return k.value;
+    }
+
+  private:
+    // Equal values are equal bits but for the zero's sign; a NaN never matches.
+    static bool Same(const Extended& a, const Extended& b) {
+        return a == b && a.signBit() == b.signBit();
+    }
+    struct Known {
+        bool known = false;
+        Extended value;
+    };
+    struct Entry {
+        bool used = false;
+        Extended argument;
+        Known sine, cosine;
+    };
+    static constexpr unsigned kEntries = 4;
+    Entry entries_[kEntries];
+    unsigned next_ = 0;
+};
+
+thread_local Kept kept;
+
+} // namespace
+
+Extended Sin(const Extended& x) {
+    return kept.get(true, x, QuadSin);
+}
+
+Extended Cos(const Extended& x) {
+    return kept.get(false, x, QuadCos);
+}
 
 } // namespace cm

@@ -3,6 +3,7 @@
 #include "model/compat.h"
 #include "model/simulation.h"
 
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -28,6 +29,11 @@ bool Same(const PointParameters& a, const PointParameters& b) {
 }
 
 } // namespace
+
+std::uint64_t KinematicsRecorder::Identity::next() {
+    static std::atomic<std::uint64_t> made{0};
+    return ++made;
+}
 
 KinematicsRecorder::KinematicsRecorder(std::size_t capacity)
     : capacity_(capacity < 1 ? 1 : capacity) {}

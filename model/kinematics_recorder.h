@@ -7,6 +7,7 @@
 // when asked for. The computation is deterministic, so what comes back is bit
 // for bit what was computed during the run, at a twentieth of the memory.
 
+#include "model/compat.h"
 #include "model/kinematics.h"
 #include "model/moving_point.h"
 #include "model/parameters.h"
@@ -67,6 +68,16 @@ class KinematicsRecorder {
     std::size_t inputSets() const { return inputs_.size(); }
     // Counts every change of what the recorder holds, for redraw decisions.
     unsigned long revision() const { return revision_; }
+    // What tick `index` of the history was computed from, as one number: its
+    // time and the serial number of its inputs, which are never given to
+    // other inputs for as long as the recorder lives. Two ticks with the same
+    // key in recorders of the same identity give the same sample.
+    std::uint64_t historyKey(std::size_t index) const {
+        return std::uint64_t{bit_cast<std::uint32_t>(entry(index).t)} << 32 | entry(index).inputs;
+    }
+    // Unique to this recorder among all the process has made; a copy has one
+    // of its own, since the two number their next inputs apart.
+    std::uint64_t identity() const { return identity_.value; }
 
   private:
     struct Inputs {
@@ -98,6 +109,17 @@ class KinematicsRecorder {
     bool hasLatest_ = false;
     PointTraces traces_;
     unsigned long revision_ = 0;
+    struct Identity {
+        static std::uint64_t next();
+        std::uint64_t value = next();
+        Identity() = default;
+        Identity(const Identity&) : value(next()) {}
+        Identity& operator=(const Identity&) {
+            value = next();
+            return *this;
+        }
+    };
+    Identity identity_;
 };
 
 } // namespace cm

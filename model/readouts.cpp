@@ -46,9 +46,11 @@ std::string ReadoutsText(const ReadoutWords& words, const ReadoutCells& cells) {
     return text;
 }
 
-PlotSeries PlottedHistory(const KinematicsRecorder& recorder) {
+namespace {
+
+// The thinned history, with each tick's plotted values from `at(i)`.
+template <class At> PlotSeries Thinned(std::size_t n, At at) {
     PlotSeries s;
-    const std::size_t n = recorder.historySize();
     const std::size_t step = std::max<std::size_t>(1, n / kPlotPoints);
     const std::size_t count = (n + step - 1) / step;
     for (auto* v : {&s.t, &s.x, &s.y, &s.z, &s.speed, &s.relativeSpeed, &s.transportSpeed})
@@ -56,25 +58,68 @@ PlotSeries PlottedHistory(const KinematicsRecorder& recorder) {
     bool first = true;
     const auto finite = [](double v) { return std::isfinite(v); };
     for (std::size_t i = 0; i < n; i += step) {
-        const KinematicsSample k = recorder.historyAt(i);
+        const auto k = at(i);
         s.t.push_back(k.t);
-        s.x.push_back(k.position.x);
-        s.y.push_back(k.position.y);
-        s.z.push_back(k.position.z);
-        s.speed.push_back(k.absoluteSpeed);
+        s.x.push_back(k.x);
+        s.y.push_back(k.y);
+        s.z.push_back(k.z);
+        s.speed.push_back(k.speed);
         s.relativeSpeed.push_back(k.relativeSpeed);
         s.transportSpeed.push_back(k.transportSpeed);
-        if (first) s.t0 = s.t1 = k.t, s.coordinates0 = s.coordinates1 = k.position.x, first = false;
-        s.t0 = std::min(s.t0, double(k.t));
-        s.t1 = std::max(s.t1, double(k.t));
-        for (double v : {k.position.x, k.position.y, k.position.z})
+        if (first) s.t0 = s.t1 = k.t, s.coordinates0 = s.coordinates1 = k.x, first = false;
+        s.t0 = std::min(s.t0, k.t);
+        s.t1 = std::max(s.t1, k.t);
+        for (double v : {k.x, k.y, k.z})
             if (finite(v))
                 s.coordinates0 = std::min(s.coordinates0, v),
                 s.coordinates1 = std::max(s.coordinates1, v);
-        for (double v : {k.absoluteSpeed, k.relativeSpeed, k.transportSpeed})
+        for (double v : {k.speed, k.relativeSpeed, k.transportSpeed})
             if (finite(v)) s.speed1 = std::max(s.speed1, v);
     }
     if (!finite(s.coordinates0) || !finite(s.coordinates1)) s.coordinates0 = 0, s.coordinates1 = 1;
+    return s;
+}
+
+template <class Point> Point PlottedAt(const KinematicsRecorder& recorder, std::size_t i) {
+    const KinematicsSample k = recorder.historyAt(i);
+    return {double(k.t),      k.position.x,     k.position.y,    k.position.z,
+            k.absoluteSpeed, k.relativeSpeed, k.transportSpeed};
+}
+
+struct PlainPoint {
+    double t, x, y, z, speed, relativeSpeed, transportSpeed;
+};
+
+} // namespace
+
+PlotSeries PlottedHistory(const KinematicsRecorder& recorder) {
+    return Thinned(recorder.historySize(),
+                   [&](std::size_t i) { return PlottedAt<PlainPoint>(recorder, i); });
+}
+
+PlotSeries PlotMemory::plotted(const KinematicsRecorder& recorder) {
+    if (recorder.identity() != recorder_) {
+        kept_.clear();
+        recorder_ = recorder.identity();
+    }
+    // What this call plots is all that is kept for the next, so the memory
+    // stays at the plot's size however long the run.
+    std::unordered_map<std::uint64_t, Point> now;
+    now.reserve(kPlotPoints + 1);
+    computedLast_ = 0;
+    PlotSeries s = Thinned(recorder.historySize(), [&](std::size_t i) {
+        const std::uint64_t key = recorder.historyKey(i);
+        Point p;
+        if (auto kept = kept_.find(key); kept != kept_.end()) {
+            p = kept->second;
+        } else {
+            p = PlottedAt<Point>(recorder, i);
+            ++computedLast_;
+        }
+        now.emplace(key, p);
+        return p;
+    });
+    kept_ = std::move(now);
     return s;
 }
 

@@ -13,8 +13,10 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace cm {
@@ -54,6 +56,25 @@ struct PlotSeries {
     double speed1 = 0;                   // the speeds, from zero
 };
 PlotSeries PlottedHistory(const KinematicsRecorder& recorder);
+
+// PlottedHistory for plots redrawn again and again from one run: the ticks
+// plotted last time keep their values, so a refresh computes only the ticks it
+// has not plotted before (each one is the whole kinematics of its moment). The
+// series are bit for bit what PlottedHistory gives.
+class PlotMemory {
+  public:
+    PlotSeries plotted(const KinematicsRecorder& recorder);
+    // How many ticks the last call computed afresh.
+    std::size_t computedLast() const { return computedLast_; }
+
+  private:
+    struct Point {
+        double t, x, y, z, speed, relativeSpeed, transportSpeed;
+    };
+    std::uint64_t recorder_ = 0;
+    std::unordered_map<std::uint64_t, Point> kept_;
+    std::size_t computedLast_ = 0;
+};
 
 // The record of tick i as the CSV export writes it; `format.law` asks for
 // the relative law's columns.

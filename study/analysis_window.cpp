@@ -213,7 +213,7 @@ void AnalysisWindow::refresh() {
                                 QString::fromStdString(cells[std::size_t(r * kColumnCount + c)]));
     }
     if (refreshes_++ % kRefreshesPerPlot != 0) return;
-    const PlotSeries s = PlottedHistory(recorder_);
+    const PlotSeries s = plots_.plotted(recorder_);
     const auto points = [&s](const std::vector<double>& v) {
         QVector<QPointF> out;
         out.reserve(qsizetype(v.size()));

@@ -2,6 +2,8 @@
 // "Анализ движения": the point's coordinates and speeds over simulated time,
 // and the current value of every vector of the composite motion.
 
+#include "model/readouts.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -57,6 +59,7 @@ class AnalysisWindow : public QWidget {
     QLabel* coriolis_;
     unsigned long shownRevision_ = 0;
     unsigned refreshes_ = 0;
+    PlotMemory plots_;
 };
 
 } // namespace cm

@@ -75,10 +75,31 @@ QSize NoteBoxSize(const QPlainTextEdit& view, const QString& text, const QRect& 
 
 } // namespace
 
-QString DroppedFile(const QMimeData* data) {
+QByteArray DroppedFile(const QMimeData* data) {
     if (!data || !data->hasUrls()) return {};
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile()) return url.toLocalFile();
+    // The URI list's own bytes: read through QUrl, the name would be decoded
+    // as UTF-8, and a name in another encoding (an archive made on another
+    // system) would come back with replacement characters, naming no file.
+    const QByteArray list = data->data(QStringLiteral("text/uri-list"));
+    for (const QByteArray& item : list.split('\n')) {
+        const QByteArray line = item.trimmed();
+        if (line.isEmpty() || line.startsWith('#')) continue; // a comment, by the list's rules
+        if (line.size() < 5 || line.left(5).toLower() != "file:") continue;
+        QByteArray rest = line.mid(5);
+        if (rest.startsWith("//")) {
+            // file://host/path: this machine is the empty host or localhost.
+            const qsizetype slash = rest.indexOf('/', 2);
+            if (slash < 0) continue;
+            const QByteArray host = rest.mid(2, slash - 2).toLower();
+            if (!host.isEmpty() && host != "localhost") continue;
+            rest = rest.mid(slash);
+        }
+        // A '?' or '#' of the name itself comes percent-encoded.
+        for (const char mark : {'?', '#'})
+            if (const qsizetype at = rest.indexOf(mark); at >= 0) rest.truncate(at);
+        const QByteArray path = QByteArray::fromPercentEncoding(rest);
+        if (path.startsWith('/')) return path;
+    }
     return {};
 }
 
@@ -302,12 +323,12 @@ bool VariantActions::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        const QString path = DroppedFile(drop->mimeData());
+        const QByteArray path = DroppedFile(drop->mimeData());
         if (path.isEmpty()) break;
         drop->acceptProposedAction();
         // Opened once the drop is over: a report's modal box inside the drop
         // would hold the dragging program until it is closed.
-        QTimer::singleShot(0, this, [this, path] { open(path); });
+        QTimer::singleShot(0, this, [this, path] { openNative(path); });
         return true;
     }
     default:

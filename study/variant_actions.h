@@ -72,7 +72,8 @@ class VariantActions : public QObject {
     QString path_;
 };
 
-// The file a drop carries, if it carries a local file: the first one.
-QString DroppedFile(const QMimeData* data);
+// The file a drop carries, if it carries a local file: the first one, its
+// name in the bytes the system knows it by.
+QByteArray DroppedFile(const QMimeData* data);
 
 } // namespace cm

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <thread>
 
 #include "model/extended.h"
 
@@ -59,6 +60,7 @@ class TestExtended : public QObject {
     void sineAndCosineAreExactlyRounded_data();
     void sineAndCosineAreExactlyRounded();
     void sineAndCosineAgreeWithTheFpuWithinAUnit();
+    void sineAndCosineKeptAreThoseComputed();
 };
 
 void TestExtended::matchesTheFpu_data() {
@@ -341,3 +343,33 @@ void TestExtended::sineAndCosineAgreeWithTheFpuWithinAUnit() {
 
 QTEST_APPLESS_MAIN(TestExtended)
 #include "test_extended.moc"
+
+// The last few arguments keep their sine and cosine: in any order of calls,
+// over more arguments than are kept, each result is the one a thread that
+// never computed anything before gets for that argument and that function.
+void TestExtended::sineAndCosineKeptAreThoseComputed() {
+    const long double pool[] = {0.0L, -0.0L, 1.0L, -1.0L, 0x1.921fb54442d18469p+0L, 3.0L, -3.0L,
+                                1e-300L, 12345.678L, 0.1L, -0.1L, std::nextafter(1.0L, 2.0L)};
+    constexpr std::size_t n = sizeof pool / sizeof pool[0];
+    long double sine[n], cosine[n];
+    for (std::size_t i = 0; i < n; ++i) {
+        // Sine first, so that the cosine is asked where only the sine is kept.
+        std::thread fresh([&, i] {
+            sine[i] = cm::Sin(cm::Extended(pool[i])).ToLongDouble();
+            cosine[i] = cm::Cos(cm::Extended(pool[i])).ToLongDouble();
+        });
+        fresh.join();
+    }
+    std::mt19937_64 g(11);
+    for (int call = 0; call < 20000; ++call) {
+        // Mostly among the first few arguments, so that kept ones are asked again.
+        const std::size_t i = (g() % 4 != 0) ? g() % 5 : g() % n;
+        const bool askSine = (g() & 1) != 0;
+        const long double got = askSine ? cm::Sin(cm::Extended(pool[i])).ToLongDouble()
+                                        : cm::Cos(cm::Extended(pool[i])).ToLongDouble();
+        const long double want = askSine ? sine[i] : cosine[i];
+        QVERIFY2(SameBits(got, want),
+                 QByteArray(askSine ? "sin " : "cos ") + Show(pool[i]) + ": " + Show(got) + " != " + Show(want));
+    }
+    QVERIFY(SameBits(cm::Sin(cm::Extended::NaN()).ToLongDouble(), NAN));
+}

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -148,6 +149,88 @@ class ReadoutsTest : public QObject {
         QVERIFY(!std::isfinite(b.x[0]));
         QVERIFY(std::isfinite(b.coordinates0) && std::isfinite(b.coordinates1));
         QVERIFY(std::isfinite(b.speed1));
+    }
+
+    // A plot redrawn once a second keeps what it plotted: whatever happens
+    // to the run between two redraws, what it shows is what a fresh read of
+    // the history shows, bit for bit, and a redraw over an unchanged run
+    // computes nothing.
+    void plotMemoryShowsWhatAFreshReadShows() {
+        const auto same = [](const PlotSeries& a, const PlotSeries& b) {
+            const auto bits = [](const std::vector<double>& u, const std::vector<double>& v) {
+                return u.size() == v.size() &&
+                       (u.empty() || std::memcmp(u.data(), v.data(), u.size() * sizeof(double)) == 0);
+            };
+            return bits(a.t, b.t) && bits(a.x, b.x) && bits(a.y, b.y) && bits(a.z, b.z) &&
+                   bits(a.speed, b.speed) && bits(a.relativeSpeed, b.relativeSpeed) &&
+                   bits(a.transportSpeed, b.transportSpeed) && a.t0 == b.t0 && a.t1 == b.t1 &&
+                   a.coordinates0 == b.coordinates0 && a.coordinates1 == b.coordinates1 &&
+                   a.speed1 == b.speed1;
+        };
+        PlotMemory memory;
+        const auto check = [&](const KinematicsRecorder& r, const char* what) {
+            const PlotSeries kept = memory.plotted(r);
+            if (!same(kept, PlottedHistory(r))) QFAIL(what);
+        };
+        const Coefficients c = DefaultCoefficients();
+        Coefficients edited = c;
+        edited.a1 *= 2;
+        edited.k2 += 1;
+        float t = 0;
+        KinematicsRecorder r;
+        const auto run = [&](KinematicsRecorder& into, int ticks, const Coefficients& with) {
+            for (int i = 0; i < ticks; ++i)
+                into.record(t += 0.025f, with, DefaultPoint());
+        };
+
+        run(r, 300, c);
+        check(r, "the first plot");
+        QCOMPARE(memory.computedLast(), std::size_t(300));
+        check(r, "the same run again");
+        QCOMPARE(memory.computedLast(), std::size_t(0));
+        run(r, 50, c);
+        check(r, "a run grown within the plot's points");
+        QCOMPARE(memory.computedLast(), std::size_t(50));
+        run(r, 1000, edited);
+        check(r, "a run grown past them, with other fields");
+        // Every third tick now: those plotted before are kept.
+        QVERIFY(memory.computedLast() < std::size_t(450));
+        check(r, "the thinned run again");
+        QCOMPARE(memory.computedLast(), std::size_t(0));
+
+        // A step back, then the same moments with the first fields: the same
+        // times as before, from other inputs.
+        r.rewindTo(t = 20.0f);
+        run(r, 400, c);
+        check(r, "a rewound run taken on with other fields");
+        r.replayTo(5.0f, edited, DefaultPoint());
+        check(r, "a jump to a moment");
+        r.clear();
+        t = 0;
+        run(r, 200, edited);
+        check(r, "a cleared run taken again");
+
+        // Another run with the same times and its first inputs numbered as
+        // the first run's were: nothing of the first run may show in it.
+        KinematicsRecorder first;
+        t = 0;
+        run(first, 200, c);
+        check(first, "a run of its own");
+        KinematicsRecorder other;
+        t = 0;
+        Coefficients third = c;
+        third.b2 = -3;
+        run(other, 200, third);
+        check(other, "another run");
+        // A copy numbers its next inputs apart from the run it was copied from.
+        KinematicsRecorder copy = other;
+        check(copy, "a copy");
+        const float copied = t;
+        run(other, 10, c);
+        t = copied;
+        run(copy, 10, edited);
+        check(copy, "a copy taken on");
+        check(other, "the run it was copied from, taken on");
     }
 
     void aRunTakesTheLawsColumnsOnlyWhenThePointMoved() {

@@ -588,6 +588,41 @@ class TestVariants : public cm::test::WindowSuite {
         QCOMPARE(tools->variants().filePath(), path);
     }
 
+    // A file manager sends the names it drops percent-encoded byte by byte;
+    // a name that is not UTF-8 opens as it does from the command line, and
+    // the window shows it with its odd bytes escaped.
+    void droppedNameNotInUtf8Opens_data() {
+        QTest::addColumn<QByteArray>("uri");
+        QTest::newRow("file:///") << QByteArray("file://");
+        QTest::newRow("file://localhost/") << QByteArray("file://localhost");
+        QTest::newRow("after a comment, CRLF") << QByteArray("# from a file manager\r\nfile://");
+    }
+    void droppedNameNotInUtf8Opens() {
+        QFETCH(QByteArray, uri);
+        const QByteArray folder = QFile::encodeName(dir.path());
+        const QByteArray name = "\xc2\xe0\xf0\xe8\xe0\xed\xf2 8.cmvariant";
+        const QByteArray good = VariantJson(OtherTexts());
+        const int fd = ::open((folder + '/' + name).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, good.constData(), size_t(good.size())), ssize_t(good.size()));
+        ::close(fd);
+        openStartState();
+        QMimeData data;
+        data.setData(QStringLiteral("text/uri-list"),
+                     uri + (folder + '/' + name).toPercentEncoding("/") + "\r\n");
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &drop);
+        QVERIFY(drop.isAccepted());
+        // The window holds the variant it opened last, by the name it shows.
+        QTRY_COMPARE(tools->variants().filePath(),
+                     dir.path() + QStringLiteral("/\\xC2\\xE0\\xF0\\xE8\\xE0\\xED\\xF2 8.cmvariant"));
+        QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
+        QCOMPARE(fieldTexts(), OtherTexts());
+    }
+
     void droppedTextStillTypesIntoAField() {
         const Texts before = fieldTexts();
         QMimeData data;

@@ -25,6 +25,7 @@ using cm::page::Dispatch;
 using cm::page::ThePage;
 
 cm::PlotSeries plotted;
+cm::PlotMemory plotMemory;
 
 // An export under way: the page takes it in pieces, so a long run is never
 // held whole in the program's memory.
@@ -103,7 +104,7 @@ EMSCRIPTEN_KEEPALIVE const char* cm_readouts_copy(const char* wordsText) {
 EMSCRIPTEN_KEEPALIVE int cm_plot_take() {
     plotted = {};
     Dispatch([] {
-        if (ThePage()) plotted = cm::PlottedHistory(ThePage()->recorder());
+        if (ThePage()) plotted = plotMemory.plotted(ThePage()->recorder());
     });
     return static_cast<int>(plotted.t.size());
 }
