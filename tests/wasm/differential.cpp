@@ -261,6 +261,16 @@ void ExtendedArithmetic() {
     }
 }
 
+// A figure's bits; every NaN alike, since the x87 makes its NaN negative and
+// WebAssembly positive, and no face shows a NaN's sign or payload.
+std::string Cell(double v) {
+    return std::isnan(v) ? std::string("nan") : Bits(v);
+}
+
+std::string Cell(long double v) {
+    return std::isnan(v) ? std::string("nan") : Bits(v);
+}
+
 // The functions of the extended format on arguments where the program meets
 // them (angles of a few turns, phases of many) and over the whole range.
 void ExtendedFunctions() {
@@ -288,16 +298,39 @@ void ExtendedFunctions() {
              Bits(cm::Cos(x).ToLongDouble()) + " " + Bits(cm::Sqrt(cm::Abs(a)).ToLongDouble()) + " " +
              Bits(cm::Hypot(a, b).ToLongDouble()));
     }
-}
-
-// A figure's bits; every NaN alike, since the x87 makes its NaN negative and
-// WebAssembly positive, and no face shows a NaN's sign or payload.
-std::string Cell(double v) {
-    return std::isnan(v) ? std::string("nan") : Bits(v);
-}
-
-std::string Cell(long double v) {
-    return std::isnan(v) ? std::string("nan") : Bits(v);
+    // The relative law's other functions: the tangent and the inverse ones,
+    // e^x over the whole range, ln of any positive value, and powers with
+    // integer, fractional and large exponents of any base.
+    Random q(29);
+    const auto ranged = [&](int low, int high) {
+        std::uint64_t m = q.next() | (std::uint64_t{1} << 63);
+        if (q.below(4) == 0) m &= ~((std::uint64_t{1} << q.below(64)) - 1);
+        const cm::Extended x = cm::Extended::FromParts(m, low + q.below(high - low + 1) - 63);
+        return q.below(2) != 0 ? -x : x;
+    };
+    for (const cm::Extended& a : specials)
+        for (const cm::Extended& b : specials)
+            Line("special-pow " + Bits(a.ToLongDouble()) + " " + Bits(b.ToLongDouble()) + " " +
+                 Cell(cm::Pow(a, b).ToLongDouble()) + " " + Cell(cm::Exp(a).ToLongDouble()) + " " +
+                 Cell(cm::Ln(a).ToLongDouble()));
+    for (int i = 0; i < 100000; ++i) {
+        const cm::Extended x = i % 5 == 0 ? ranged(-60, 14) : ranged(-30, 4);
+        const cm::Extended u = ranged(-40, 0);
+        const cm::Extended wide = ranged(-16445, 16383);
+        const cm::Extended signedBase = i % 3 == 0 ? wide : ranged(-8, 8);
+        const cm::Extended base = i % 4 == 0 ? signedBase : cm::Abs(signedBase); // most real
+        // One draw per statement: the order of operands is the compiler's.
+        const int pick = q.below(4);
+        cm::Extended exponent = pick == 0 ? cm::Extended(q.below(41) - 20)
+                                : pick == 1 ? ranged(-20, 4)
+                                            : ranged(-4, pick == 2 ? 16 : 1);
+        if (pick == 3) exponent = cm::Abs(exponent) + cm::Extended(q.below(6));
+        Line("fn2 " + Bits(x.ToLongDouble()) + " " + Cell(cm::Tan(x).ToLongDouble()) + " " +
+             Cell(cm::Atan(x).ToLongDouble()) + " " + Cell(cm::Asin(u).ToLongDouble()) + " " +
+             Cell(cm::Acos(u).ToLongDouble()) + " " + Cell(cm::Exp(x).ToLongDouble()) + " " +
+             Cell(cm::Ln(cm::Abs(wide)).ToLongDouble()) + " " + Bits(base.ToLongDouble()) + " " +
+             Bits(exponent.ToLongDouble()) + " " + Cell(cm::Pow(base, exponent).ToLongDouble()));
+    }
 }
 
 std::string Cell(const cm::Vec3d& v) {
