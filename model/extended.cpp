@@ -524,5 +524,325 @@ Extended Sin(const Extended& x) {
 Extended Cos(const Extended& x) {
     return kept.get(false, x, QuadCos);
 }
+#if defined(CM_EXTENDED_IS_LONG_DOUBLE)
+Extended Tan(const Extended& x) {
+    return Extended(static_cast<long double>(tanq(static_cast<__float128>(x.ToLongDouble()))));
+}
+
+Extended Asin(const Extended& x) {
+    return Extended(static_cast<long double>(asinq(static_cast<__float128>(x.ToLongDouble()))));
+}
+
+Extended Acos(const Extended& x) {
+    return Extended(static_cast<long double>(acosq(static_cast<__float128>(x.ToLongDouble()))));
+}
+
+Extended Atan(const Extended& x) {
+    return Extended(static_cast<long double>(atanq(static_cast<__float128>(x.ToLongDouble()))));
+}
+#else
+Extended Tan(const Extended& x) {
+    return Extended(std::tan(x.ToLongDouble()));
+}
+
+Extended Asin(const Extended& x) {
+    return Extended(std::asin(x.ToLongDouble()));
+}
+
+Extended Acos(const Extended& x) {
+    return Extended(std::acos(x.ToLongDouble()));
+}
+
+Extended Atan(const Extended& x) {
+    return Extended(std::atan(x.ToLongDouble()));
+}
+#endif
+
+namespace {
+
+// A value carried as hi + lo, |lo| at most half a unit of hi's last place.
+template <class T> struct Pair {
+    T hi, lo;
+};
+
+// The exact sum and product of two values as such a pair (every operation
+// rounded once to nearest is all these need).
+template <class T> Pair<T> TwoSum(const T& a, const T& b) {
+    const T s = a + b;
+    const T bb = s - a;
+    return {s, (a - (s - bb)) + (b - bb)};
+}
+
+template <class T> Pair<T> FastTwoSum(const T& big, const T& small) {
+    const T s = big + small;
+    return {s, small - (s - big)};
+}
+
+// The 64 bits in two halves of 32, each product of halves exact.
+template <class T> Pair<T> Split(const T& a) {
+    const T c = T(4294967297.0) * a; // 2^32 + 1
+    const T hi = c - (c - a);
+    return {hi, a - hi};
+}
+
+template <class T> Pair<T> TwoProduct(const T& a, const T& b) {
+    const T p = a * b;
+    const Pair<T> x = Split(a), y = Split(b);
+    return {p, ((x.hi * y.hi - p) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo};
+}
+
+template <class T> Pair<T> Multiply(const Pair<T>& a, const Pair<T>& b) {
+    Pair<T> p = TwoProduct(a.hi, b.hi);
+    return FastTwoSum(p.hi, p.lo + (a.hi * b.lo + a.lo * b.hi));
+}
+
+template <class T> Pair<T> Add(const Pair<T>& a, const Pair<T>& b) {
+    const Pair<T> s = TwoSum(a.hi, b.hi);
+    return FastTwoSum(s.hi, s.lo + (a.lo + b.lo));
+}
+
+template <class T> T Power2(int e) {
+    return T::FromParts(1, e);
+}
+
+// x * 2^e, rounded once, for x in [1/2, 2] and any e: two exact steps where
+// the result is normal, the last one rounding where it is not.
+template <class T> T Scale(const T& x, long long e) {
+    if (e > 16400) return x * T::Infinity();
+    if (e < -16500) return x * T(0);
+    const int half = static_cast<int>(e / 2);
+    return x * Power2<T>(half) * Power2<T>(static_cast<int>(e - half));
+}
+
+// ln 2 as a 48-bit head, whose multiples by an exponent are exact, and a
+// 64-bit tail.
+template <class T> T Ln2Head() {
+    return T::FromParts(0xB17217F7D1CFULL, -48);
+}
+
+template <class T> T Ln2Tail() {
+    return T::FromParts(0x79ABC9E3B39803F2ULL, -112) + T::FromParts(0xF6AF40F343267298ULL, -176);
+}
+
+// e^(hi + lo), hi finite: hi = k ln 2 + r with |r| <= ln 2 / 2, e^r by its
+// series (the terms past r rounded, 1 + r kept exactly), times 2^k.
+template <class T> T ExpOf(const T& hi, const T& lo) {
+    if (hi > T(11357.5)) return T::Infinity(); // past ln of the largest finite value
+    if (hi < T(-11400)) return T(0);          // below ln of half the least subnormal
+    const double k = std::nearbyint((hi * T(1.4426950408889634)).ToDouble());
+    const T kk(k);
+    const T a = hi - kk * Ln2Head<T>(); // exact: k ln2's head is a 63-bit number near hi
+    const Pair<T> r0 = TwoSum(a, -(kk * Ln2Tail<T>()));
+    const Pair<T> r = TwoSum(r0.hi, r0.lo + lo);
+    // 1/n! for n = 2..17: the first term left out is below 2^-68 of the sum.
+    static const auto kInverseFactorials = [] {
+        struct Table {
+            T c[16];
+        } t;
+        unsigned long long factorial = 1;
+        for (int n = 2; n <= 17; ++n) {
+            factorial *= static_cast<unsigned long long>(n);
+            t.c[n - 2] = T(1) / T(factorial);
+        }
+        return t;
+    }();
+    // e^r = 1 + r + r^2/2 + r^3 (1/3! + r/4! + ...) + lo (1 + r): the first
+    // three terms summed exactly, the rest below 1/100 of the result.
+    T p = kInverseFactorials.c[15];
+    for (int i = 14; i >= 1; --i)
+        p = p * r.hi + kInverseFactorials.c[i];
+    const Pair<T> square = TwoProduct(r.hi, r.hi);
+    const T half(0.5);
+    const Pair<T> one = TwoSum(T(1), r.hi);
+    const Pair<T> sum = TwoSum(one.hi, square.hi * half);
+    const T rest = ((one.lo + sum.lo) + square.lo * half) + (square.hi * r.hi * p + r.lo * (T(1) + r.hi));
+    return Scale(sum.hi + rest, static_cast<long long>(k));
+}
+
+// ln x for a finite positive x as hi + lo, good to about 2^-70 of it:
+// x = 2^e m with m in [sqrt(1/2), sqrt(2)], ln m = 2 atanh(s) with
+// s = (m - 1)/(m + 1) carried to twice the precision and its odd series
+// past 2s rounded.
+template <class T> Pair<T> LnOf(const T& x) {
+    const ExtendedParts parts = x.parts();
+    long long e = parts.exponent + 63;
+    T m = T::FromParts(parts.significand, -63);
+    if (m > T(1.4142135623730951)) {
+        m = T::FromParts(parts.significand, -64);
+        ++e;
+    }
+    const T f = m - T(1); // exact
+    const Pair<T> u = TwoSum(T(2), f);
+    const T sh = f / u.hi;
+    const Pair<T> q = TwoProduct(sh, u.hi);
+    const T sl = (((f - q.hi) - q.lo) - sh * u.lo) / u.hi;
+    // 2/(2j + 1) for j = 1..14: s^2 < 0.0295, so the first left out is below
+    // 2^-72 of 2s. The first three terms are carried to twice the precision,
+    // since x^y multiplies this error by y ln x.
+    static const auto kOdd = [] {
+        struct Table {
+            Pair<T> c[14];
+        } t;
+        for (int j = 1; j <= 14; ++j) {
+            const T d(2 * j + 1);
+            const T hi = T(2) / d;
+            const Pair<T> back = TwoProduct(hi, d);
+            t.c[j - 1] = {hi, ((T(2) - back.hi) - back.lo) / d};
+        }
+        return t;
+    }();
+    const Pair<T> s = FastTwoSum(sh, sl);
+    const Pair<T> z = Multiply(s, s);
+    T rest = kOdd.c[13].hi;
+    for (int j = 12; j >= 3; --j)
+        rest = rest * z.hi + kOdd.c[j].hi;
+    Pair<T> p{rest, T(0)};
+    for (int j = 2; j >= 0; --j)
+        p = Add(Multiply(p, z), kOdd.c[j]);
+    const Pair<T> l = Add({T(2) * s.hi, T(2) * s.lo}, Multiply(Multiply(s, z), p));
+    if (e == 0) return l;
+    const T ee(e);
+    const Pair<T> h = TwoSum(ee * Ln2Head<T>(), l.hi); // the product is exact
+    return FastTwoSum(h.hi, h.lo + (l.lo + ee * Ln2Tail<T>()));
+}
+
+template <class T> T ExpT(const T& x) {
+    if (x.isNaN()) return x;
+    if (x.isInf()) return x.signBit() ? T(0) : x;
+    return ExpOf(x, T(0));
+}
+
+template <class T> T LnT(const T& x) {
+    if (x.isNaN()) return x;
+    if (x.isZero()) return -T::Infinity();
+    if (x.signBit()) return T::NaN();
+    if (x.isInf()) return x;
+    return LnOf(x).hi;
+}
+
+// x^n for x > 0 and 2 <= |n| < 2^32: by squaring, each product carried to
+// twice the precision with the binary exponent kept apart, so nothing
+// overflows before the end; rounded once there.
+template <class T> T IntegerPower(const T& x, long long n) {
+    const ExtendedParts parts = x.parts();
+    Pair<T> base{T::FromParts(parts.significand, -63), T(0)};
+    long long baseExponent = parts.exponent + 63;
+    Pair<T> result{T(1), T(0)};
+    long long resultExponent = 0;
+    const auto normalize = [](Pair<T>& v, long long& exponent) {
+        const int shift = v.hi.parts().exponent + 63; // v.hi / 2^shift in [1, 2)
+        const T down = Power2<T>(-shift);
+        v = {v.hi * down, v.lo * down};
+        exponent += shift;
+    };
+    for (unsigned long long k = static_cast<unsigned long long>(n < 0 ? -n : n);;) {
+        if ((k & 1) != 0) {
+            result = Multiply(result, base);
+            resultExponent += baseExponent;
+            normalize(result, resultExponent);
+        }
+        k >>= 1;
+        if (k == 0) break;
+        base = Multiply(base, base);
+        baseExponent *= 2;
+        normalize(base, baseExponent);
+    }
+    if (n < 0) {
+        // 1/(h + l) = q + (1 - q h - q l)/h.
+        const T q = T(1) / result.hi;
+        const Pair<T> qh = TwoProduct(q, result.hi);
+        const T ql = (((T(1) - qh.hi) - qh.lo) - q * result.lo) / result.hi;
+        result = FastTwoSum(q, ql);
+        resultExponent = -resultExponent;
+        normalize(result, resultExponent);
+    }
+    return Scale(result.hi, resultExponent);
+}
+
+template <class T> T PowT(const T& x, const T& y) {
+    if (y.isZero() || x == T(1)) return T(1);
+    if (x.isNaN() || y.isNaN()) return T::NaN();
+    bool integer = true, odd = false;
+    if (!y.isInf()) {
+        const ExtendedParts yp = y.parts();
+        if (yp.exponent >= 0) {
+            odd = yp.exponent == 0 && (yp.significand & 1) != 0;
+        } else if (yp.exponent <= -64) {
+            integer = false;
+        } else {
+            const int shift = -yp.exponent;
+            integer = (yp.significand & ((std::uint64_t{1} << shift) - 1)) == 0;
+            odd = integer && ((yp.significand >> shift) & 1) != 0;
+        }
+    }
+    const bool negativeY = y.signBit();
+    if (x.isZero()) {
+        const T inf = T::Infinity();
+        if (negativeY) return odd && x.signBit() ? -inf : inf;
+        return odd ? x : T(0);
+    }
+    if (x.isInf()) {
+        const T magnitude = negativeY ? T(0) : T::Infinity();
+        return odd && x.signBit() ? -magnitude : magnitude;
+    }
+    const T ax = Abs(x);
+    if (y.isInf()) {
+        if (ax == T(1)) return T(1);
+        return (ax < T(1)) == negativeY ? T::Infinity() : T(0);
+    }
+    if (x.signBit() && !integer) return T::NaN();
+    const bool negative = x.signBit() && odd;
+    T r;
+    if (integer && Abs(y) < T(4294967296.0)) {
+        const auto n = static_cast<long long>(y.ToDouble());
+        if (n == 1)
+            r = ax;
+        else if (n == 2)
+            r = ax * ax;
+        else if (n == 3)
+            r = ax * ax * ax;
+        else if (n == -1)
+            r = T(1) / ax;
+        else
+            r = IntegerPower(ax, n);
+    } else {
+        // x^y = e^(y ln x); |ln x| >= 2^-65 here, so |y ln x| <= 12000 keeps
+        // |y| below 2^80 and the exact product in range.
+        const Pair<T> l = LnOf(ax);
+        const T estimate = y * l.hi;
+        if (estimate > T(12000))
+            r = T::Infinity();
+        else if (estimate < T(-12000))
+            r = T(0);
+        else {
+            const Pair<T> g = TwoProduct(y, l.hi);
+            r = ExpOf(g.hi, g.lo + y * l.lo);
+        }
+    }
+    return negative ? -r : r;
+}
+
+} // namespace
+
+SoftExtended Exp(const SoftExtended& x) {
+    return ExpT(x);
+}
+SoftExtended Ln(const SoftExtended& x) {
+    return LnT(x);
+}
+SoftExtended Pow(const SoftExtended& x, const SoftExtended& y) {
+    return PowT(x, y);
+}
+#if defined(CM_EXTENDED_IS_LONG_DOUBLE)
+NativeExtended Exp(const NativeExtended& x) {
+    return ExpT(x);
+}
+NativeExtended Ln(const NativeExtended& x) {
+    return LnT(x);
+}
+NativeExtended Pow(const NativeExtended& x, const NativeExtended& y) {
+    return PowT(x, y);
+}
+#endif
 
 } // namespace cm

@@ -171,5 +171,31 @@ NativeExtended Hypot(const NativeExtended& a, const NativeExtended& b);
 // hundred.
 Extended Sin(const Extended& x);
 Extended Cos(const Extended& x);
+// The same for the tangent and the inverse functions: the WebAssembly C
+// library's quadruple ones agree with libquadmath's within a unit of the
+// 113th bit, like its sine and cosine.
+Extended Tan(const Extended& x);
+Extended Asin(const Extended& x);
+Extended Acos(const Extended& x);
+Extended Atan(const Extended& x);
+
+// e^x, the natural logarithm and x^y, done in the format's own operations
+// (with the error of each carried in a second number where it matters), so
+// that every build gives the same bits: the WebAssembly C library computes
+// its long double ones in double precision. The results are within about a
+// unit of the last place (the tests measure it against libquadmath); x^n for
+// n = 0, 1, 2, 3 and -1 is 1, x, x*x, x*x*x and 1/x, as the x87's C library
+// gives them, and other integer powers are carried to twice the precision and
+// rounded once. The values at special arguments are the C library's: x^0 and
+// 1^y are 1 even for NaN, a negative base has only integer powers, 0^-n is
+// infinite, and so on.
+SoftExtended Exp(const SoftExtended& x);
+SoftExtended Ln(const SoftExtended& x);
+SoftExtended Pow(const SoftExtended& x, const SoftExtended& y);
+#if defined(CM_EXTENDED_IS_LONG_DOUBLE)
+NativeExtended Exp(const NativeExtended& x);
+NativeExtended Ln(const NativeExtended& x);
+NativeExtended Pow(const NativeExtended& x, const NativeExtended& y);
+#endif
 
 } // namespace cm

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "model/extended.h"
 #include "model/number_parser.h"
 #include "model/simulation.h"
 
@@ -429,81 +430,87 @@ Formula Formula::Parse(std::string_view text, std::string_view separator) {
 
 namespace {
 
+// The jet inside: every step in the program's extended precision, so that
+// each is rounded once to the same bits on every build.
+struct XJet {
+    Extended value, first, second;
+};
+
 // The chain rule for f(u): f(u)' = f1 u', f(u)'' = f1 u'' + f2 u'^2, with f1
 // and f2 the first two derivatives of f at u. A constant stays one even where
 // f has no finite derivative (sqrt(0) is 0, not 0 with NaN rates).
-Jet Chain(const Jet& u, long double f0, long double f1, long double f2) {
+XJet Chain(const XJet& u, const Extended& f0, const Extended& f1, const Extended& f2) {
     if (u.first == 0 && u.second == 0) return {f0, 0, 0};
     return {f0, f1 * u.first, f1 * u.second + f2 * u.first * u.first};
 }
 
-Jet Multiply(const Jet& a, const Jet& b) {
+XJet Multiply(const XJet& a, const XJet& b) {
     return {a.value * b.value, a.first * b.value + a.value * b.first,
-            a.second * b.value + 2 * a.first * b.first + a.value * b.second};
+            a.second * b.value + Extended(2) * a.first * b.first + a.value * b.second};
 }
 
-Jet Divide(const Jet& a, const Jet& b) {
-    const long double q = a.value / b.value;
-    const long double q1 = (a.first - q * b.first) / b.value;
-    const long double q2 = (a.second - 2 * q1 * b.first - q * b.second) / b.value;
+XJet Divide(const XJet& a, const XJet& b) {
+    const Extended q = a.value / b.value;
+    const Extended q1 = (a.first - q * b.first) / b.value;
+    const Extended q2 = (a.second - Extended(2) * q1 * b.first - q * b.second) / b.value;
     return {q, q1, q2};
 }
 
-Jet Power(const Jet& a, const Jet& b) {
+XJet Power(const XJet& a, const XJet& b) {
     if (b.first == 0 && b.second == 0) {
         // A constant exponent n: a negative base keeps its real powers, and
         // the terms whose factor vanishes are left out, so that t^2 and t^1
         // have their derivatives at t = 0 (0 * 0^-1 would be NaN).
-        const long double n = b.value;
-        const long double f0 = std::pow(a.value, n);
+        const Extended n = b.value;
+        const Extended f0 = Pow(a.value, n);
         if (n == 0) return {f0, 0, 0};
-        const long double f1 = n * std::pow(a.value, n - 1);
-        const long double f2 = n == 1 ? 0 : n * (n - 1) * std::pow(a.value, n - 2);
+        const Extended f1 = n * Pow(a.value, n - Extended(1));
+        const Extended f2 = n == 1 ? Extended(0) : n * (n - Extended(1)) * Pow(a.value, n - Extended(2));
         return Chain(a, f0, f1, f2);
     }
     // a^b = exp(b ln a) for a varying exponent: g = b ln a, f' = f g',
     // f'' = f (g'' + g'^2).
-    const long double f = std::pow(a.value, b.value);
-    const long double ln = std::log(a.value);
-    const long double g1 = b.first * ln + b.value * a.first / a.value;
-    const long double g2 = b.second * ln + 2 * b.first * a.first / a.value +
-                           b.value * (a.second * a.value - a.first * a.first) / (a.value * a.value);
+    const Extended f = Pow(a.value, b.value);
+    const Extended ln = Ln(a.value);
+    const Extended g1 = b.first * ln + b.value * a.first / a.value;
+    const Extended g2 = b.second * ln + Extended(2) * b.first * a.first / a.value +
+                        b.value * (a.second * a.value - a.first * a.first) / (a.value * a.value);
     return {f, f * g1, f * (g2 + g1 * g1)};
 }
 
-Jet Absolute(const Jet& a) {
+XJet Absolute(const XJet& a) {
     if (a.value > 0) return a;
     if (a.value < 0) return {-a.value, -a.first, -a.second};
     // At a zero: |a| is smooth only where a touches zero without crossing.
-    if (a.first == 0) return {0, 0, std::fabs(a.second)};
-    const long double nan = std::nanl("");
-    return {0, nan, nan};
+    if (a.first == 0) return {0, 0, Abs(a.second)};
+    return {0, Extended::NaN(), Extended::NaN()};
 }
 
 } // namespace
 
 Jet Formula::Evaluate(long double t) const {
-    std::vector<Jet> stack(stackSize_);
+    std::vector<XJet> stack(stackSize_);
     std::size_t top = 0; // the number of values on the stack
+    const Extended time(t);
     for (const Step& step : program_) {
         if (step.op == Op::Number) {
-            stack[top++] = {step.number, 0, 0};
+            stack[top++] = {Extended(step.number), 0, 0};
             continue;
         }
         if (step.op == Op::Time) {
-            stack[top++] = {t, 1, 0};
+            stack[top++] = {time, 1, 0};
             continue;
         }
-        Jet& u = stack[top - 1];
-        const long double v = u.value;
+        XJet& u = stack[top - 1];
+        const Extended v = u.value;
         switch (step.op) {
         case Op::Add:
         case Op::Sub:
         case Op::Mul:
         case Op::Div:
         case Op::Pow: {
-            Jet& a = stack[top - 2];
-            const Jet b = u;
+            XJet& a = stack[top - 2];
+            const XJet b = u;
             --top;
             if (step.op == Op::Add)
                 a = {a.value + b.value, a.first + b.first, a.second + b.second};
@@ -520,46 +527,49 @@ Jet Formula::Evaluate(long double t) const {
         case Op::Neg:
             u = {-u.value, -u.first, -u.second};
             break;
-        case Op::Sin:
-            u = Chain(u, std::sin(v), std::cos(v), -std::sin(v));
+        case Op::Sin: {
+            const Extended sine = Sin(v);
+            u = Chain(u, sine, Cos(v), -sine);
             break;
-        case Op::Cos:
-            u = Chain(u, std::cos(v), -std::sin(v), -std::cos(v));
+        }
+        case Op::Cos: {
+            const Extended cosine = Cos(v);
+            u = Chain(u, cosine, -Sin(v), -cosine);
             break;
+        }
         case Op::Tan: {
-            const long double tangent = std::tan(v);
-            const long double secant2 = 1 + tangent * tangent;
-            u = Chain(u, tangent, secant2, 2 * tangent * secant2);
+            const Extended tangent = Tan(v);
+            const Extended secant2 = Extended(1) + tangent * tangent;
+            u = Chain(u, tangent, secant2, Extended(2) * tangent * secant2);
             break;
         }
         case Op::Asin:
         case Op::Acos: {
             // d/du asin u = 1/sqrt(1 - u^2), d2 = u/(1 - u^2)^(3/2); acos is
             // pi/2 - asin.
-            const long double rest = 1 - v * v;
-            const long double d1 = 1 / std::sqrt(rest);
-            const long double d2 = v * d1 / rest;
-            u = step.op == Op::Asin ? Chain(u, std::asin(v), d1, d2)
-                                    : Chain(u, std::acos(v), -d1, -d2);
+            const Extended rest = Extended(1) - v * v;
+            const Extended d1 = Extended(1) / Sqrt(rest);
+            const Extended d2 = v * d1 / rest;
+            u = step.op == Op::Asin ? Chain(u, Asin(v), d1, d2) : Chain(u, Acos(v), -d1, -d2);
             break;
         }
         case Op::Atan: {
-            const long double d1 = 1 / (1 + v * v);
-            u = Chain(u, std::atan(v), d1, -2 * v * d1 * d1);
+            const Extended d1 = Extended(1) / (Extended(1) + v * v);
+            u = Chain(u, Atan(v), d1, Extended(-2) * v * d1 * d1);
             break;
         }
         case Op::Sqrt: {
-            const long double root = std::sqrt(v);
-            u = Chain(u, root, 1 / (2 * root), -1 / (4 * root * v));
+            const Extended root = Sqrt(v);
+            u = Chain(u, root, Extended(1) / (Extended(2) * root), Extended(-1) / (Extended(4) * root * v));
             break;
         }
         case Op::Exp: {
-            const long double e = std::exp(v);
+            const Extended e = Exp(v);
             u = Chain(u, e, e, e);
             break;
         }
         case Op::Ln:
-            u = Chain(u, std::log(v), 1 / v, -1 / (v * v));
+            u = Chain(u, Ln(v), Extended(1) / v, Extended(-1) / (v * v));
             break;
         case Op::Abs:
             u = Absolute(u);
@@ -568,7 +578,8 @@ Jet Formula::Evaluate(long double t) const {
             break;
         }
     }
-    return stack[0];
+    const XJet& r = stack[0];
+    return {r.value.ToLongDouble(), r.first.ToLongDouble(), r.second.ToLongDouble()};
 }
 
 } // namespace cm

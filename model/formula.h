@@ -19,6 +19,8 @@
 // The text is read once into a flat postfix program; each evaluation gives the
 // value and its first and second derivatives with respect to t exactly (to
 // rounding), by carrying them through every operation, never by differences.
+// Every step is done in the program's extended precision (model/extended.h),
+// the functions included, so the window and the page get the same bits.
 
 #include <cstddef>
 #include <string>

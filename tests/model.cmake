@@ -43,7 +43,7 @@ if(CM_EMXX AND CM_NODE)
   set_tests_properties(wasm_model_tables PROPERTIES FIXTURES_REQUIRED wasm)
   add_test(NAME wasm_fuzz_variants COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wasm/run_node.sh ${wasm_dir}/fuzz_variants.js 1000000)
   set_tests_properties(wasm_fuzz_variants PROPERTIES FIXTURES_REQUIRED wasm TIMEOUT 600)
-  foreach(section reader labels clock variants extended text functions kinematics)
+  foreach(section reader labels clock variants extended text functions kinematics formulas)
     add_test(NAME wasm_differential_${section}
              COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wasm/differential.sh $<TARGET_FILE:model_differential>
                      ${wasm_dir}/differential.js ${section} ${wasm_dir}/differential)

@@ -13,6 +13,10 @@
 
 #include "model/extended.h"
 
+#if defined(CM_EXTENDED_IS_LONG_DOUBLE)
+#include <quadmath.h>
+#endif
+
 using cm::SoftExtended;
 
 namespace {
@@ -61,6 +65,13 @@ class TestExtended : public QObject {
     void sineAndCosineAreExactlyRounded();
     void sineAndCosineAgreeWithTheFpuWithinAUnit();
     void sineAndCosineKeptAreThoseComputed();
+    void exponentialAndLogarithmAreWithinAUnit_data();
+    void exponentialAndLogarithmAreWithinAUnit();
+    void specialPowersAreTheCLibrarys_data();
+    void specialPowersAreTheCLibrarys();
+    void specialExponentialsAndLogarithms();
+    void smallIntegerPowersKeepTheFpuBits();
+    void inverseFunctionsRoundTheQuadruplePrecision();
 };
 
 void TestExtended::matchesTheFpu_data() {
@@ -338,6 +349,215 @@ void TestExtended::sineAndCosineAgreeWithTheFpuWithinAUnit() {
     QVERIFY2(differing < 5000, QByteArray::number(differing)); // about one in a hundred, not a drift
     QVERIFY(SameBits(cm::Sin(cm::Extended::NaN()).ToLongDouble(), NAN));
     QVERIFY(SameBits(cm::Cos(cm::Extended::Infinity()).ToLongDouble(), NAN));
+#endif
+}
+
+#if defined(CM_EXTENDED_IS_LONG_DOUBLE)
+namespace {
+
+// |ours - exact| in units of the last place of a 64-bit significand at the
+// exact value's magnitude.
+double UlpError(long double ours, __float128 exact) {
+    int e = 0;
+    frexpq(exact, &e);
+    return static_cast<double>(fabsq(static_cast<__float128>(ours) - exact) / ldexpq(1, e - 64));
+}
+
+bool NormalExtended(__float128 v) {
+    const __float128 a = fabsq(v);
+    return a >= ldexpq(1, -16382) && a <= static_cast<__float128>(LDBL_MAX);
+}
+
+long double Uniform(std::mt19937_64& g, long double low, long double high) {
+    return low + (high - low) * std::ldexp(static_cast<long double>(g()), -64);
+}
+
+// A positive value 2^e m, e drawn in [low, high], m a random significand.
+long double LogUniform(std::mt19937_64& g, int low, int high) {
+    return std::fabs(Random(g, low, high));
+}
+
+} // namespace
+#endif
+
+// Over each range, the largest error against libquadmath (whose results are
+// within a unit of the 113th bit) stays under the row's bound, and the
+// integer emulation gives the very bits of the x87 build.
+void TestExtended::exponentialAndLogarithmAreWithinAUnit_data() {
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<long double>("low");
+    QTest::addColumn<long double>("high");
+    QTest::addColumn<long double>("exponentLow");
+    QTest::addColumn<long double>("exponentHigh");
+    QTest::addColumn<double>("bound");
+    // e^x: around zero, over the laws' usual span, over the whole range, and
+    // tiny arguments where 1 + x is nearly all of it.
+    QTest::newRow("exp near zero") << "exp" << -1.0L << 1.0L << 0.0L << 0.0L << 0.53;
+    QTest::newRow("exp of a law") << "exp" << -60.0L << 60.0L << 0.0L << 0.0L << 0.53;
+    QTest::newRow("exp over the range") << "exp" << -11355.0L << 11356.0L << 0.0L << 0.0L << 0.53;
+    QTest::newRow("exp of tiny arguments") << "exp" << -0x1p-30L << 0x1p-30L << 0.0L << 0.0L << 0.53;
+    // ln x: the binary exponent of x drawn in [low, high]; near 1 from both
+    // sides, where the result is small and every bit of x - 1 counts.
+    QTest::newRow("ln over a few octaves") << "ln" << -8.0L << 8.0L << 0.0L << 0.0L << 0.501;
+    QTest::newRow("ln over the range") << "ln" << -16440.0L << 16383.0L << 0.0L << 0.0L << 0.501;
+    QTest::newRow("ln just above 1") << "ln1" << 0x1p-60L << 0x1p-3L << 0.0L << 0.0L << 0.501;
+    QTest::newRow("ln just below 1") << "ln1" << -0x1p-3L << -0x1p-60L << 0.0L << 0.0L << 0.501;
+    // x^y with x's binary exponent in [low, high] and y in [exponentLow,
+    // exponentHigh]: non-integer, then integers.
+    QTest::newRow("pow, small base and exponent") << "pow" << -4.0L << 4.0L << -6.0L << 6.0L << 0.53;
+    QTest::newRow("pow, half-integer growth") << "pow" << -30.0L << 30.0L << 1.5L << 1.5L << 0.53;
+    QTest::newRow("pow, large results") << "pow" << 1.0L << 3.0L << 500.0L << 5000.0L << 0.53;
+    QTest::newRow("pow, base near 1") << "pow" << -1.0L << 0.0L << -2e4L << 2e4L << 0.53;
+    QTest::newRow("pow, integers 4 to 60") << "powint" << -6.0L << 6.0L << 4.0L << 60.0L << 0.501;
+    QTest::newRow("pow, integers -2 to -60") << "powint" << -6.0L << 6.0L << -60.0L << -2.0L << 0.501;
+    QTest::newRow("pow, integers in the thousands") << "powint" << -1.0L << 1.0L << 1000.0L << 9000.0L << 0.501;
+}
+
+void TestExtended::exponentialAndLogarithmAreWithinAUnit() {
+#if !defined(CM_EXTENDED_IS_LONG_DOUBLE)
+    QSKIP("libquadmath is the reference where long double is the x87 format");
+#else
+    QFETCH(QString, function);
+    QFETCH(long double, low);
+    QFETCH(long double, high);
+    QFETCH(long double, exponentLow);
+    QFETCH(long double, exponentHigh);
+    QFETCH(double, bound);
+    std::mt19937_64 g(20270104);
+    double worst = 0;
+    int samples = 0;
+    for (int i = 0; i < 40000; ++i) {
+        long double x = 0, y = 0, ours = 0, soft = 0;
+        __float128 exact = 0;
+        if (function == "exp") {
+            x = Uniform(g, low, high);
+            ours = cm::Exp(cm::Extended(x)).ToLongDouble();
+            soft = cm::Exp(SoftExtended(x)).ToLongDouble();
+            exact = expq(x);
+        } else if (function == "ln" || function == "ln1") {
+            x = function == "ln" ? LogUniform(g, static_cast<int>(low), static_cast<int>(high))
+                                 : 1 + Uniform(g, low, high);
+            ours = cm::Ln(cm::Extended(x)).ToLongDouble();
+            soft = cm::Ln(SoftExtended(x)).ToLongDouble();
+            exact = logq(x);
+        } else {
+            x = LogUniform(g, static_cast<int>(low), static_cast<int>(high));
+            y = Uniform(g, exponentLow, exponentHigh);
+            if (function == "powint") y = std::nearbyint(y);
+            if (i % 2 == 0 && function == "powint") x = -x; // odd powers keep the sign
+            ours = cm::Pow(cm::Extended(x), cm::Extended(y)).ToLongDouble();
+            soft = cm::Pow(SoftExtended(x), SoftExtended(y)).ToLongDouble();
+            exact = powq(x, y);
+        }
+        QVERIFY2(SameBits(ours, soft), Show(x) + " " + Show(y) + ": " + Show(ours) + " against " + Show(soft));
+        if (!NormalExtended(exact)) continue;
+        ++samples;
+        const double error = UlpError(ours, exact);
+        if (error > worst) worst = error;
+        QVERIFY2(error <= bound, Show(x) + " " + Show(y) + ": " + Show(ours) + ", " +
+                                     QByteArray::number(error) + " units off");
+    }
+    QVERIFY2(samples > 30000, QByteArray::number(samples));
+    qInfo("%s: largest error %.3f units of the last place over %d arguments", QTest::currentDataTag(), worst,
+          samples);
+#endif
+}
+
+// Where the result is not a plain number the C library's rules hold.
+void TestExtended::specialPowersAreTheCLibrarys_data() {
+    QTest::addColumn<long double>("x");
+    QTest::addColumn<long double>("y");
+    const long double inf = INFINITY, nan = NAN;
+    const struct {
+        const char* name;
+        long double x, y;
+    } rows[] = {
+        {"NaN to the zeroth", nan, 0},         {"one to NaN", 1, nan},
+        {"negative to a half", -2, 0.5L},      {"negative zero to -3", -0.0L, -3},
+        {"zero to -2", 0, -2},                 {"negative zero to 3", -0.0L, 3},
+        {"negative zero to 2", -0.0L, 2},      {"zero to a half", 0, 0.5L},
+        {"-1 to infinity", -1, inf},           {"half to -infinity", 0.5L, -inf},
+        {"2 to -infinity", 2, -inf},           {"half to infinity", 0.5L, inf},
+        {"-infinity to -3", -inf, -3},         {"-infinity to 3", -inf, 3},
+        {"-infinity to 2", -inf, 2},           {"infinity to -1", inf, -1},
+        {"-2 cubed", -2, 3},                   {"-2 to the fifth", -2, 5},
+        {"2 to 16384", 2, 16384},
+        {"2 to -16445", 2, -16445},            {"2 to -16446", 2, -16446},
+        {"-2 to 2^70", -2, 0x1p70L},           {"-0.5 to 2^70", -0.5L, 0x1p70L},
+        {"NaN to 1", nan, 1},                  {"2 to NaN", 2, nan},
+        {"1 + 2^-63 to 2^80", 1 + 0x1p-63L, 0x1p80L},
+    };
+    for (const auto& r : rows)
+        QTest::newRow(r.name) << r.x << r.y;
+}
+
+void TestExtended::specialPowersAreTheCLibrarys() {
+    QFETCH(long double, x);
+    QFETCH(long double, y);
+    const long double want = std::pow(x, y);
+    const long double soft = cm::Pow(SoftExtended(x), SoftExtended(y)).ToLongDouble();
+    QVERIFY2(SameBits(soft, want), Show(soft) + " against " + Show(want));
+#if defined(CM_EXTENDED_IS_LONG_DOUBLE)
+    const long double ours = cm::Pow(cm::Extended(x), cm::Extended(y)).ToLongDouble();
+    QVERIFY2(SameBits(ours, want), Show(ours) + " against " + Show(want));
+#endif
+}
+
+// e^x and ln x at their own edges, as the C library gives them.
+void TestExtended::specialExponentialsAndLogarithms() {
+    for (const long double x : {0.0L, -0.0L, (long double)INFINITY, -(long double)INFINITY, (long double)NAN, 11357.0L,
+                                -11400.0L}) {
+        QVERIFY2(SameBits(cm::Exp(SoftExtended(x)).ToLongDouble(), std::exp(x)), Show(x));
+        QVERIFY2(SameBits(cm::Exp(cm::Extended(x)).ToLongDouble(), std::exp(x)), Show(x));
+    }
+    for (const long double x : {0.0L, -0.0L, (long double)INFINITY, -(long double)INFINITY, (long double)NAN, 1.0L,
+                                -1.0L, 4.0L, 0x1p-16445L}) {
+        QVERIFY2(SameBits(cm::Ln(SoftExtended(x)).ToLongDouble(), std::log(x)), Show(x));
+        QVERIFY2(SameBits(cm::Ln(cm::Extended(x)).ToLongDouble(), std::log(x)), Show(x));
+    }
+}
+
+// x^2, x^3 and 1/x as the x87's C library gives them, for every x.
+void TestExtended::smallIntegerPowersKeepTheFpuBits() {
+#if !defined(CM_EXTENDED_IS_LONG_DOUBLE)
+    QSKIP("the bits kept are the x87 build's");
+#else
+    std::mt19937_64 g(20270105);
+    for (int i = 0; i < 50000; ++i) {
+        const long double x = Random(g, i % 10 == 0 ? -5000 : -40, i % 10 == 0 ? 5000 : 40);
+        for (const int n : {-1, 0, 1, 2, 3}) {
+            const long double ours = cm::Pow(cm::Extended(x), cm::Extended(n)).ToLongDouble();
+            QVERIFY2(SameBits(ours, std::pow(x, static_cast<long double>(n))),
+                     Show(x) + "^" + QByteArray::number(n) + ": " + Show(ours));
+        }
+    }
+#endif
+}
+
+// The tangent and the inverse functions: the quadruple precision's value
+// rounded once, zero's sign kept, NaN outside the domain.
+void TestExtended::inverseFunctionsRoundTheQuadruplePrecision() {
+#if !defined(CM_EXTENDED_IS_LONG_DOUBLE)
+    QSKIP("libquadmath is the reference where long double is the x87 format");
+#else
+    std::mt19937_64 g(20270106);
+    for (int i = 0; i < 20000; ++i) {
+        const long double x = Random(g, -40, 6);
+        const long double u = Random(g, -40, -1); // |u| < 1
+        const cm::Extended ex(x), eu(u);
+        QVERIFY(SameBits(cm::Tan(ex).ToLongDouble(), static_cast<long double>(tanq(x))));
+        QVERIFY(SameBits(cm::Atan(ex).ToLongDouble(), static_cast<long double>(atanq(x))));
+        QVERIFY(SameBits(cm::Asin(eu).ToLongDouble(), static_cast<long double>(asinq(u))));
+        QVERIFY(SameBits(cm::Acos(eu).ToLongDouble(), static_cast<long double>(acosq(u))));
+        // Within a unit of the x87's C library.
+        QVERIFY2(std::fabs(cm::Atan(ex).ToLongDouble() - std::atan(x)) <= std::fabs(std::atan(x)) * 0x1p-63L,
+                 Show(x));
+    }
+    QVERIFY(SameBits(cm::Tan(-cm::Extended(0)).ToLongDouble(), -0.0L));
+    QVERIFY(SameBits(cm::Asin(-cm::Extended(0)).ToLongDouble(), -0.0L));
+    QVERIFY(std::isnan(cm::Asin(cm::Extended(1.5)).ToLongDouble()));
+    QVERIFY(std::isnan(cm::Acos(cm::Extended(-1.5)).ToLongDouble()));
+    QVERIFY(SameBits(cm::Acos(cm::Extended(1)).ToLongDouble(), 0.0L));
 #endif
 }
 

@@ -580,6 +580,70 @@ class TestFormula : public QObject {
         QVERIFY2(Showable(r.message.toUtf8().constData()), qPrintable(r.message));
     }
 
+    // Where the law or its rates are undefined: NaN or an infinity of the
+    // right sign, the finite rates that remain, and no rate made up (an
+    // infinite slope times a zero u'' leaves the second rate NaN).
+    void undefinedPoints_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("t");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("ln at zero") << "ln(t)" << 0.0 << "-inf" << "inf" << "nan";
+        QTest::newRow("ln of a negative") << "ln(t)" << -1.0 << "nan" << "finite" << "finite";
+        QTest::newRow("division by zero") << "1/t" << 0.0 << "inf" << "-inf" << "nan";
+        QTest::newRow("root at zero") << "sqrt(t)" << 0.0 << "0" << "inf" << "nan";
+        QTest::newRow("root of a negative") << "sqrt(t)" << -1.0 << "nan" << "nan" << "nan";
+        QTest::newRow("half power of a negative") << "t^0.5" << -1.0 << "nan" << "nan" << "nan";
+        QTest::newRow("reciprocal power at zero") << "t^-1" << 0.0 << "inf" << "-inf" << "nan";
+        QTest::newRow("power 1.5 at zero") << "t^1.5" << 0.0 << "0" << "0" << "inf";
+        QTest::newRow("cube root of a negative constant") << "t+(-8)^(1/3)" << 1.0 << "nan" << "finite" << "0";
+        QTest::newRow("t^t at zero") << "t^t" << 0.0 << "finite" << "nan" << "nan";
+        QTest::newRow("t^t at -1") << "t^t" << -1.0 << "finite" << "nan" << "nan";
+        QTest::newRow("exp past the range") << "exp(t)" << 12000.0 << "inf" << "inf" << "nan";
+        QTest::newRow("exp below the range") << "exp(-t)" << 12000.0 << "0" << "0" << "0";
+        QTest::newRow("2^t past the range") << "2^t" << 20000.0 << "inf" << "inf" << "inf";
+        QTest::newRow("asin at its edge") << "asin(t)" << 1.0 << "finite" << "inf" << "nan";
+        QTest::newRow("acos past its edge") << "acos(t)" << 1.5 << "nan" << "nan" << "nan";
+    }
+    void undefinedPoints() {
+        QFETCH(QString, text);
+        QFETCH(double, t);
+        QFETCH(QString, value);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        const auto kind = [](L v) -> QString {
+            if (std::isnan(v)) return "nan";
+            if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
+            return v == 0 ? "0" : "finite";
+        };
+        const Jet j = Read(text.toStdString(), ".").Evaluate(t);
+        QCOMPARE(kind(j.value), value);
+        QCOMPARE(kind(j.first), first);
+        QCOMPARE(kind(j.second), second);
+    }
+
+    // Integer powers are the products a user would write out, bit for bit,
+    // with their rates: t^2 is t*t, t^3 is t*t*t, t^-1 is 1/t.
+    void integerPowersAreProducts() {
+        for (int i = 0; i < 2000; ++i) {
+            const L t = std::ldexp(static_cast<L>(0x9E3779B97F4A7C15ULL * static_cast<unsigned long long>(i + 1) |
+                                                  (1ULL << 63)),
+                                   -63 + i % 13 - 6) *
+                        (i % 3 == 0 ? -1 : 1);
+            const Jet square = Read("t^2", ".").Evaluate(t);
+            const Jet cube = Read("t^3", ".").Evaluate(t);
+            const Jet inverse = Read("t^-1", ".").Evaluate(t);
+            QCOMPARE(square.value, t * t);
+            QCOMPARE(square.first, 2 * t);
+            QCOMPARE(square.second, L(2));
+            QCOMPARE(cube.value, t * t * t);
+            QCOMPARE(cube.first, 3 * (t * t));
+            QCOMPARE(cube.second, 6 * t);
+            QCOMPARE(inverse.value, 1 / t);
+        }
+    }
+
     // The limits themselves still read.
     void atTheLimits() {
         std::string deep;

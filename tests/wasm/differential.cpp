@@ -5,7 +5,7 @@
 // Every input comes from a seeded generator of our own, the same on any build.
 //
 // Usage: differential [section...]   sections: reader labels clock variants
-//        extended text functions kinematics; none means all. "variants-ticks" prints one line per
+//        extended text functions kinematics formulas; none means all. "variants-ticks" prints one line per
 //        tick instead of one per variant.
 
 #include <cmath>
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "model/formula.h"
 #include "model/kinematics.h"
 #include "model/label_format.h"
 #include "model/moving_point.h"
@@ -260,6 +261,16 @@ void ExtendedArithmetic() {
     }
 }
 
+// A figure's bits; every NaN alike, since the x87 makes its NaN negative and
+// WebAssembly positive, and no face shows a NaN's sign or payload.
+std::string Cell(double v) {
+    return std::isnan(v) ? std::string("nan") : Bits(v);
+}
+
+std::string Cell(long double v) {
+    return std::isnan(v) ? std::string("nan") : Bits(v);
+}
+
 // The functions of the extended format on arguments where the program meets
 // them (angles of a few turns, phases of many) and over the whole range.
 void ExtendedFunctions() {
@@ -287,12 +298,39 @@ void ExtendedFunctions() {
              Bits(cm::Cos(x).ToLongDouble()) + " " + Bits(cm::Sqrt(cm::Abs(a)).ToLongDouble()) + " " +
              Bits(cm::Hypot(a, b).ToLongDouble()));
     }
-}
-
-// A figure's bits; every NaN alike, since the x87 makes its NaN negative and
-// WebAssembly positive, and no face shows a NaN's sign or payload.
-std::string Cell(double v) {
-    return std::isnan(v) ? std::string("nan") : Bits(v);
+    // The relative law's other functions: the tangent and the inverse ones,
+    // e^x over the whole range, ln of any positive value, and powers with
+    // integer, fractional and large exponents of any base.
+    Random q(29);
+    const auto ranged = [&](int low, int high) {
+        std::uint64_t m = q.next() | (std::uint64_t{1} << 63);
+        if (q.below(4) == 0) m &= ~((std::uint64_t{1} << q.below(64)) - 1);
+        const cm::Extended x = cm::Extended::FromParts(m, low + q.below(high - low + 1) - 63);
+        return q.below(2) != 0 ? -x : x;
+    };
+    for (const cm::Extended& a : specials)
+        for (const cm::Extended& b : specials)
+            Line("special-pow " + Bits(a.ToLongDouble()) + " " + Bits(b.ToLongDouble()) + " " +
+                 Cell(cm::Pow(a, b).ToLongDouble()) + " " + Cell(cm::Exp(a).ToLongDouble()) + " " +
+                 Cell(cm::Ln(a).ToLongDouble()));
+    for (int i = 0; i < 100000; ++i) {
+        const cm::Extended x = i % 5 == 0 ? ranged(-60, 14) : ranged(-30, 4);
+        const cm::Extended u = ranged(-40, 0);
+        const cm::Extended wide = ranged(-16445, 16383);
+        const cm::Extended signedBase = i % 3 == 0 ? wide : ranged(-8, 8);
+        const cm::Extended base = i % 4 == 0 ? signedBase : cm::Abs(signedBase); // most real
+        // One draw per statement: the order of operands is the compiler's.
+        const int pick = q.below(4);
+        cm::Extended exponent = pick == 0 ? cm::Extended(q.below(41) - 20)
+                                : pick == 1 ? ranged(-20, 4)
+                                            : ranged(-4, pick == 2 ? 16 : 1);
+        if (pick == 3) exponent = cm::Abs(exponent) + cm::Extended(q.below(6));
+        Line("fn2 " + Bits(x.ToLongDouble()) + " " + Cell(cm::Tan(x).ToLongDouble()) + " " +
+             Cell(cm::Atan(x).ToLongDouble()) + " " + Cell(cm::Asin(u).ToLongDouble()) + " " +
+             Cell(cm::Acos(u).ToLongDouble()) + " " + Cell(cm::Exp(x).ToLongDouble()) + " " +
+             Cell(cm::Ln(cm::Abs(wide)).ToLongDouble()) + " " + Bits(base.ToLongDouble()) + " " +
+             Bits(exponent.ToLongDouble()) + " " + Cell(cm::Pow(base, exponent).ToLongDouble()));
+    }
 }
 
 std::string Cell(const cm::Vec3d& v) {
@@ -355,6 +393,107 @@ void Kinematics() {
     }
 }
 
+// A numeral as a user types one: digits, a fraction, now and then an exponent.
+std::string Numeral(Random& r) {
+    std::string s = std::to_string(r.below(r.below(3) == 0 ? 100 : 10));
+    if (r.below(2) != 0) {
+        s += '.';
+        for (int i = 0, n = 1 + r.below(4); i < n; ++i)
+            s += r.digit();
+    }
+    if (r.below(8) == 0) s += "e-" + std::to_string(1 + r.below(3));
+    return s;
+}
+
+// A formula drawn from the whole grammar: every function, the four
+// operations, powers with integer, fractional and time-varying exponents,
+// signs and nested calls; shallower the deeper it goes.
+std::string FormulaText(Random& r, int depth) {
+    static const char* const kNames[] = {"sin", "cos", "tan", "asin", "acos", "atan", "sqrt", "exp", "ln", "abs"};
+    // One draw per statement: the order of operands is the compiler's.
+    const int kind = depth >= 4 ? r.below(3) : r.below(14);
+    const auto operand = [&] { return "(" + FormulaText(r, depth + 1) + ")"; };
+    const auto pair = [&](const char* op, bool wrap) {
+        const std::string a = wrap ? operand() : FormulaText(r, depth + 1);
+        const std::string b = wrap ? operand() : FormulaText(r, depth + 1);
+        return a + op + b;
+    };
+    const auto base = [&] { return r.below(2) != 0 ? std::string("t") : operand(); };
+    switch (kind) {
+    case 0:
+        return "t";
+    case 1:
+        return Numeral(r);
+    case 2:
+        return r.below(3) == 0 ? "pi" : "t";
+    case 3:
+    case 4: {
+        const int f = r.below(10);
+        // The inverse sines mostly inside their domain, sometimes not.
+        if ((f == 3 || f == 4) && r.below(3) != 0)
+            return std::string(kNames[f]) + "(sin(" + FormulaText(r, depth + 1) + "))";
+        return std::string(kNames[f]) + "(" + FormulaText(r, depth + 1) + ")";
+    }
+    case 5:
+        return pair(" + ", false);
+    case 6:
+        return pair(" - ", false);
+    case 7:
+        return pair("*", true);
+    case 8:
+        return pair("/", true);
+    case 9: { // integer powers, the common case
+        const std::string b = base();
+        return b + "^" + std::to_string(r.below(9) - 3);
+    }
+    case 10: { // fractional constant exponents
+        const std::string b = base();
+        const std::string sign = r.below(3) == 0 ? "-" : "";
+        return b + "^" + sign + Numeral(r);
+    }
+    case 11: { // exponents that vary with t
+        const std::string b = r.below(2) != 0 ? Numeral(r) : operand();
+        return b + "^" + (r.below(2) != 0 ? std::string("t") : operand());
+    }
+    case 12:
+        return "-" + operand();
+    default:
+        return "t^2";
+    }
+}
+
+// The relative law's formula: value and rates at many moments, including
+// where it is undefined (t = 0 under ln, sqrt and a division, negative t
+// under fractional powers, |t| = 1 at the inverse sines' edges).
+void Formulas() {
+    Random r(28);
+    const long double fixedMoments[] = {0, 1, -1, 0.5, 2, -2, cm::kPi, 1e-9, 100}; // the same bits on any build
+    for (int i = 0; i < 3000; ++i) {
+        std::string text = FormulaText(r, 0);
+        if (i % 10 == 0) text = "(" + text + ")^t"; // a varying exponent over any base
+        Line("formula " + text);
+        cm::Formula f;
+        try {
+            f = cm::Formula::Parse(text, ".");
+        } catch (const cm::FormulaError& e) {
+            Line(std::string("refused ") + e.what());
+            continue;
+        }
+        for (int k = 0; k < 40; ++k) {
+            long double t;
+            if (k < 9) {
+                t = fixedMoments[k];
+            } else {
+                const std::uint64_t m = r.next() | (std::uint64_t{1} << 63);
+                t = cm::Extended::FromParts(m, r.below(12) - 67).ToLongDouble();
+                if (r.below(4) == 0) t = -t;
+            }
+            const cm::Jet j = f.Evaluate(t);
+            Line("at " + Bits(t) + " " + Cell(j.value) + " " + Cell(j.first) + " " + Cell(j.second));
+        }
+    }
+}
+
 // Shortest texts and their readings back.
 void Text() {
     Random r(25);
@@ -401,6 +540,7 @@ int main(int argc, char** argv) {
     if (wanted("text")) Text();
     if (wanted("functions")) ExtendedFunctions();
     if (wanted("kinematics")) Kinematics();
+    if (wanted("formulas")) Formulas();
 #endif
     return 0;
 }

@@ -165,12 +165,16 @@ describe('the check of a solution', () => {
 
 describe('the point that moves along the disk', () => {
   // Each path with a law of its own: the labels after the ticks, and every
-  // value of the check, are the native program's with that law.
+  // value of the check, are the native program's with that law; the last two
+  // laws take e^x, ln, fractional and varying powers and the inverse
+  // functions, which the page computes in the window's precision too.
   for (const [path, name, typed] of [
     ['rim', 'по ободу s(t)', 't^2/3-0,2'],
     ['radius', 'по радиусу r(t)', '0,5+sin(3*t)/4'],
+    ['radius', 'по радиусу r(t)', '0,4+exp(-t)*t^1,5/4+ln(1+t^2)/9'],
+    ['rim', 'по ободу s(t)', '(1+t)^(t/5)-tan(t/4)+acos(t/9)*2^-t'],
   ]) {
-    test(`along the ${path}: the labels and the check's values after the ticks are the native program's`, async () => {
+    test(`along the ${path} by ${typed}: the labels and the check's values after the ticks are the native program's`, async () => {
       const page = await app.page();
       await page.click('#Button1');
       await chooseAnalysis(page, 'analysis-moving');
