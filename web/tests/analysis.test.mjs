@@ -212,23 +212,9 @@ describe('the plots', () => {
   });
 });
 
-// The columns the kinematics compute in the compiler's long double (80 bits
-// natively, 128 in the page's build), not in the program's extended
-// precision: their last bit may differ between the two builds.
-const kLongDoubleColumns = /^(v_|speed_|a_|rho_|dF|d2F)/;
-
-// Distance in units in the last place between two doubles.
-function ulps(a, b) {
-  if (Object.is(a, b)) return 0;
-  const f = new Float64Array([a, b]);
-  const i = new BigInt64Array(f.buffer);
-  const key = (n) => (n < 0n ? -(n & 0x7fffffffffffffffn) : n);
-  const d = key(i[0]) - key(i[1]);
-  return Number(d < 0n ? -d : d);
-}
-
-// Same header, same rows, each cell's text the native one; the long double
-// columns' numbers within one unit in the last place.
+// Same header, same rows, each cell's text the native one: the kinematics are
+// computed in the program's extended precision in both builds, so every
+// number has the window's bits.
 function assertSameCsv(page, native, field) {
   const rows = (text) => text.split('\n').filter((l) => l.length > 0).map((l) => l.split(field));
   const a = rows(page), b = rows(native);
@@ -237,13 +223,8 @@ function assertSameCsv(page, native, field) {
   const header = a[0];
   for (let r = 1; r < a.length; ++r) {
     assert.equal(a[r].length, header.length, `row ${r}`);
-    for (let c = 0; c < header.length; ++c) {
-      if (a[r][c] === b[r][c]) continue;
-      const where = `row ${r}, ${header[c]}: ${a[r][c]} against ${b[r][c]}`;
-      assert.ok(kLongDoubleColumns.test(header[c]), where);
-      const number = (s) => Number(s.replace(',', '.'));
-      assert.ok(ulps(number(a[r][c]), number(b[r][c])) <= 1, where);
-    }
+    for (let c = 0; c < header.length; ++c)
+      assert.equal(a[r][c], b[r][c], `row ${r}, ${header[c]}`);
   }
 }
 
