@@ -38,8 +38,11 @@
 //       the analysis window's copied text (the moment's line and every
 //       readout, as its "Копировать значения" puts them on the clipboard)
 //       after N ticks of a run recorded as the window records it;
-//   cm-web-reference csv N SEPARATOR point|comma EVERY OUT.csv [COMPONENT=TEXT ...]
-//       that run's record written by the window's CSV export to OUT.csv;
+//   cm-web-reference csv N SEPARATOR point|comma EVERY OUT.csv [moving=rim|radius law=TEXT]
+//                        [COMPONENT=TEXT ...]
+//       that run's record written by the window's CSV export to OUT.csv,
+//       with the point moving along the disk by that law from the start when
+//       given;
 //   cm-web-reference variant-read FILE
 //       the window's reading of a variant file: one line of JSON, {"fields":
 //       {KEY: TEXT, ...}, "title", "note", "check"} when it reads, else
@@ -108,6 +111,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -495,7 +499,19 @@ int CoreLawReport(const std::string& separator, const std::string& law) {
 // The run of N ticks recorded frame by frame, as the window's tools record
 // every frame they read (the first before the first tick).
 KinematicsRecorder RecordedRun(long n, const std::string& separator,
-                               const std::vector<std::string>& typed) {
+                               const std::vector<std::string>& args) {
+    std::vector<std::string> typed;
+    RelativeMotion motion;
+    std::string law;
+    for (const std::string& a : args) {
+        if (a == "moving=rim" || a == "moving=radius")
+            motion.path = a == "moving=rim" ? RelativePath::Rim : RelativePath::Radius;
+        else if (a.rfind("law=", 0) == 0)
+            law = a.substr(4);
+        else
+            typed.push_back(a);
+    }
+    if (!law.empty()) motion.law = std::make_shared<const Formula>(Formula::Parse(law, separator));
     Run run(separator, typed);
     KinematicsRecorder recorder;
     const auto record = [&] {
@@ -503,7 +519,7 @@ KinematicsRecorder RecordedRun(long n, const std::string& separator,
         const PointParameters p = ReadParameterSet(
             [&](Field f) { return run.texts[static_cast<size_t>(InfoOf(f).id)]; }, run.separator,
             c);
-        recorder.record(run.t, c, p);
+        recorder.record(run.t, c, p, motion);
     };
     record();
     for (long i = 0; i < n; ++i) {

@@ -26,11 +26,11 @@ async function nativeReadouts(ticks, separator, typed = {}) {
 }
 
 // The window's CSV export of that run.
-async function nativeCsv(ticks, separator, format, every, typed = {}) {
+async function nativeCsv(ticks, separator, format, every, typed = {}, moving = []) {
   const dir = mkdtempSync(join(tmpdir(), 'cm-web-csv-'));
   try {
     const out = join(dir, 'run.csv');
-    await run(referencePath(), ['csv', String(ticks), separator, format, String(every), out, ...fieldArgs(typed)]);
+    await run(referencePath(), ['csv', String(ticks), separator, format, String(every), out, ...moving, ...fieldArgs(typed)]);
     return readFileSync(out, 'utf8');
   } finally {
     rmSync(dir, { recursive: true, force: true });
@@ -342,3 +342,47 @@ describe('the panel', () => {
     await page.context().close();
   });
 });
+
+// With the point moving along the disk by a law the CSV takes the law's
+// columns too, and every cell is the window's: the law is computed in the
+// window's precision as well, its functions among them.
+for (const [path, name, typed] of [
+  ['rim', 'по ободу s(t)', '(1+t)^(t/5)-tan(t/4)+acos(t/9)*2^-t'],
+  ['radius', 'по радиусу r(t)', '0,4+exp(-t)*t^1,5/4+ln(1+t^2)/9+sqrt(t)/7'],
+]) {
+  test(`the CSV export with the point moving along the ${path} by ${typed} is the native file bit for bit`, async () => {
+    const page = await app.page({ width: 1200, height: 760 });
+    await page.click('#Button1');
+    await page.click('#menu-analysis');
+    await page.click('#analysis-moving');
+    await page.getByRole('checkbox', { name: 'Точка движется по диску' }).click();
+    await page.getByRole('radio', { name }).click();
+    await page.getByRole('textbox', { name: 'Закон относительного движения' }).click();
+    await page.keyboard.press('Control+A');
+    await page.keyboard.type(typed);
+    await page.click('#moving-close');
+    // From zero with the point moving; a restart records from its first
+    // tick on, the native run from its start at t = 0.
+    await page.click('#Button2');
+    await waitTicks(page, 60);
+    await pauseAndSettle(page);
+    await page.click('#menu-file');
+    await page.click('#menu-file-csv');
+    await page.check('#csv-format-point');
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#csv-save')]);
+    const text = readFileSync(await download.path(), 'utf8');
+    await page.context().close();
+    const a = text.split('\n');
+    const ticks = a.length - 2; // less the header and the last line's end
+    assert.ok(ticks >= 50, `${ticks} ticks`);
+    assert.match(a[1], /^0\.025,/);
+    const native = await nativeCsv(ticks, ',', 'point', 1, {}, [`moving=${path}`, `law=${typed}`]);
+    const b = native.split('\n');
+    assert.equal(a[0], b[0]);
+    assert.match(a[0], /,law,dlaw_dt,d2law_dt2$/);
+    const rows = b.slice(2); // from the first tick on
+    assert.equal(a.length - 1, rows.length);
+    const differing = a.slice(1).filter((line, i) => line !== rows[i]);
+    assert.equal(differing.length, 0, `${differing.length} of ${ticks} rows differ, the first: ${differing[0]}`);
+  });
+}
