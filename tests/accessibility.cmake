@@ -3,7 +3,7 @@
 # registry (at-spi2-core) on demand. Debian's own python3, where
 # python3-pyatspi lives.
 add_test(NAME accessibility_atspi
-         COMMAND dbus-run-session -- /usr/bin/python3
+         COMMAND ${CM_TEST_LAUNCHER} dbus-run-session -- /usr/bin/python3
                  ${CMAKE_CURRENT_SOURCE_DIR}/check_accessibility.py $<TARGET_FILE:composite-motion>)
 set_tests_properties(accessibility_atspi PROPERTIES LABELS gui RESOURCE_LOCK display TIMEOUT 300
                      ENVIRONMENT "${CM_GUI_TEST_ENV}")

@@ -220,6 +220,10 @@ def run(program):
     except subprocess.TimeoutExpired:
         check(False, "the program did not exit")
         return
+    # Said before the exit status is judged, so that a sanitizer build's run
+    # can tell a failed check from LeakSanitizer's own tracer dying at exit.
+    if not failures:
+        print("== all checks passed before the program's exit", flush=True)
     check(code == 0, f"the program exited {code}")
 
 
