@@ -16,10 +16,11 @@
 //   hands their objects to the main thread.
 //
 // The thread starts once the application object exists, not before: until
-// then the toolkit loads its platform plugins, and a library the thread
-// loaded meanwhile would hold up every one of them. The font configuration is
-// left to the toolkit: read on the thread while the toolkit connects, it
-// slowed the connection by more than reading it on the main thread takes.
+// then the toolkit loads its platform plugins, and the driver loading on the
+// thread meanwhile would hold up every one of them (the dynamic loader loads
+// one library at a time). The font configuration is left to the toolkit:
+// read on the thread while the toolkit connected to the display, it made the
+// connection about 3 ms slower, and with it the start of the GL set-up.
 // Whatever the thread has not begun when the main thread gets there, the
 // main thread does itself, as it would have without the thread.
 
