@@ -278,10 +278,9 @@ int RunProgram(int argc, char** argv, const std::function<void(TForm1&)>& instru
     // line and exit code 1 instead. What it says meanwhile is held back and
     // passed on once the window system is there.
     StartUpMessages::begin();
-    StartUpWarmUp warmUp;
     QApplication app(argc, argv);
     StartUpMessages::end();
-    warmUp.applicationMade();
+    StartUpWarmUp warmUp;
     // QApplication sets the C library's locale from the environment; nothing
     // of ours reads or writes numbers through it, and it stays that way.
     std::setlocale(LC_NUMERIC, "C");
@@ -293,6 +292,7 @@ int RunProgram(int argc, char** argv, const std::function<void(TForm1&)>& instru
     TForm1::Options options;
     options.applicationTitle = QString::fromStdString(title);
     options.separator = ReadDecimalSeparator();
+    options.beforeFirstGlCall = [&warmUp] { warmUp.beforeFirstGlCall(); };
     TForm1 form(std::move(options));
     StudyTools tools(form);
     if (std::unique_ptr<QSettings> settings = OpenSettings())
@@ -310,8 +310,6 @@ int RunProgram(int argc, char** argv, const std::function<void(TForm1&)>& instru
     form.show();
     // What a run killed while saving left behind, once the window is up.
     QTimer::singleShot(0, &tools, [] { RemoveUnfinishedFiles(); });
-    QObject::connect(&form, &TForm1::framePresented, &tools,
-                     [&warmUp] { warmUp.firstFramePresented(); }, Qt::SingleShotConnection);
     QApplication::exec();
     warmUp.finish();
     return 0;

@@ -25,24 +25,22 @@ template <typename Function> Function Symbol(void* library, const char* name) {
 
 struct XDisplay;
 
-// Has the GL library set itself up for `display` on a connection of the
-// thread's own, which loads the driver the display calls for; the connection
-// stays open until `keep` returns, since closing it would unload the driver
-// before the window's context holds it.
-template <typename Keep> void LoadGlDriver(const std::string& display, Keep keep) {
+// The toolkit's X display, when it draws through X.
+XDisplay* ToolkitDisplay() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? reinterpret_cast<XDisplay*>(x11->display()) : nullptr;
+}
+
+// Has the GL library set itself up for `display`, which loads the driver the
+// display calls for and sets its screen up.
+void SetUpGl(XDisplay* display) {
     void* x11 = Loaded("libX11.so.6");
     void* glx = Loaded("libGLX.so.0");
-    auto open = Symbol<XDisplay* (*)(const char*)>(x11, "XOpenDisplay");
-    auto close = Symbol<int (*)(XDisplay*)>(x11, "XCloseDisplay");
     auto screen = Symbol<int (*)(XDisplay*)>(x11, "XDefaultScreen");
     auto query = Symbol<const char* (*)(XDisplay*, int)>(glx, "glXQueryExtensionsString");
-    if (open && close && screen && query) {
-        if (XDisplay* connection = open(display.c_str())) {
-            query(connection, screen(connection));
-            keep();
-            close(connection);
-        }
-    }
+    if (screen && query) query(display, screen(display));
+    // The toolkit holds both libraries, and the GL library holds its driver.
     if (glx) dlclose(glx);
     if (x11) dlclose(x11);
 }
@@ -50,83 +48,54 @@ template <typename Keep> void LoadGlDriver(const std::string& display, Keep keep
 } // namespace
 
 StartUpWarmUp::StartUpWarmUp() {
-    void* fonts = Loaded("libfontconfig.so.1");
-    auto initFonts = Symbol<int (*)()>(fonts, "FcInit");
+    XDisplay* display = ToolkitDisplay();
+    if (!display) gl_ = Gl::LeftToMainThread;
     try {
-        thread_ = std::thread([this, initFonts] { run(initFonts); });
+        thread_ = std::thread([this, display] { run(display); });
     } catch (...) {
         // No thread to be had: the toolkit does it all itself, as it would.
+        gl_ = Gl::LeftToMainThread;
     }
-    // The thread's calls keep the library in place; the toolkit holds it.
-    if (fonts) dlclose(fonts);
 }
 
-void StartUpWarmUp::applicationMade() {
-    std::string display;
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        void* library = Loaded("libX11.so.6");
-        auto name = Symbol<const char* (*)(Display*)>(library, "XDisplayString");
-        if (x11 && x11->display() && name) {
-            if (const char* n = name(x11->display())) display = n;
-        }
-        if (library) dlclose(library);
+void StartUpWarmUp::beforeFirstGlCall() {
+    std::unique_lock lock(mutex_);
+    if (gl_ == Gl::NotBegun) {
+        gl_ = Gl::LeftToMainThread;
+        return;
     }
-    {
-        std::lock_guard lock(mutex_);
-        display_ = std::move(display);
-    }
-    advance(Stage::Made);
-}
-
-void StartUpWarmUp::firstFramePresented() {
-    advance(Stage::Presented);
+    changed_.wait(lock, [this] { return gl_ != Gl::Begun; });
 }
 
 void StartUpWarmUp::finish() {
-    advance(Stage::Finished);
     if (thread_.joinable()) thread_.join();
 }
 
-void StartUpWarmUp::advance(Stage stage) {
-    {
-        std::lock_guard lock(mutex_);
-        if (stage_ >= stage) return;
-        stage_ = stage;
-    }
-    changed_.notify_all();
-}
-
-bool StartUpWarmUp::waitFor(Stage stage) {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return stage_ >= stage; });
-    return stage_ != Stage::Finished;
-}
-
-void StartUpWarmUp::run(int (*initFonts)()) {
+void StartUpWarmUp::run(void* display) {
     // Named, so that it can be told apart in a list of the process's threads.
     pthread_setname_np(pthread_self(), "cm-start-up");
-    if (initFonts) initFonts();
-    if (!waitFor(Stage::Made)) return;
-    std::string display;
+    bool begin = false;
     {
         std::lock_guard lock(mutex_);
-        display = display_;
+        if (gl_ == Gl::NotBegun) {
+            gl_ = Gl::Begun;
+            begin = true;
+        }
     }
     // The driver first: the window makes its context before the menu bar
     // reads its first image.
-    if (!display.empty()) {
-        LoadGlDriver(display, [this] {
-            QImageReader::supportedImageFormats();
-            waitFor(Stage::Presented);
-        });
-    } else {
-        QImageReader::supportedImageFormats();
+    if (begin) {
+        SetUpGl(static_cast<XDisplay*>(display));
+        {
+            std::lock_guard lock(mutex_);
+            gl_ = Gl::Done;
+        }
+        changed_.notify_all();
     }
+    QImageReader::supportedImageFormats();
 #if defined(__GLIBC__)
-    // What the thread allocated for a while (the driver's set-up for its own
-    // connection) went to a heap of its own, whose freed pages would stay
-    // resident for good.
+    // What the thread allocated and freed for a while went to a heap of its
+    // own, whose freed pages would stay resident for good.
     malloc_trim(0);
 #endif
 }

@@ -1,11 +1,11 @@
 // The program's own start-up (RunProgram) in a child process, as a user
 // starts it: the window comes up and draws, carries its icon, and what the
-// start-up did on the side (the font configuration, the GL driver and the
-// image plugins read ahead on a thread of their own, with an X connection of
-// that thread's own) is over once the first frame is on screen: one X
-// connection and no thread beyond what a plain start leaves. A window closed
-// before its first frame, or at once on its first one, still ends the
-// process cleanly.
+// start-up did on the side (the GL library set up for the toolkit's display
+// and the image plugins read ahead, on a thread of their own) takes no X
+// connection of its own and is over once the first frames are on screen: one
+// X connection from the first frame on, and no thread beyond what a plain
+// start leaves. A window closed before its first frame, or at once on its
+// first one, still ends the process cleanly.
 
 #include "app/program.h"
 #include "window/form1.h"
@@ -85,6 +85,7 @@ void RunChild(Close close) {
             &form, &TForm1::framePresented, &form,
             [&form, close] {
                 Report("icon", QString::number(form.windowIcon().availableSizes().size()));
+                Report("xAtFirstFrame", QString::number(XConnections()));
                 if (close == Close::OnFirstFrame) {
                     form.close();
                     return;
@@ -143,13 +144,15 @@ class TestStartUp : public QObject {
         dir_ = &dir;
     }
 
-    // Once the first frames are on screen the program holds the toolkit's one
-    // X connection, and the start-up's thread has ended.
+    // The program holds the toolkit's one X connection from its first frame
+    // on, and once the first frames are on screen the start-up's thread has
+    // ended.
     void theStartUpLeavesNothingBehind() {
         const QMap<QString, QString> r = run("after-frames");
         QVERIFY2(r.value("status") == "0", qPrintable(r.value("stderr")));
         QCOMPARE(r.value("exit"), QStringLiteral("0"));
         QVERIFY2(r.value("frames").toInt() >= 2, qPrintable(r.value("frames")));
+        QCOMPARE(r.value("xAtFirstFrame"), QStringLiteral("1"));
         QCOMPARE(r.value("x"), QStringLiteral("1"));
         QVERIFY2(!r.value("threads").split(',').contains(QStringLiteral("cm-start-up")),
                  qPrintable(r.value("threads")));

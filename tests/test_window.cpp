@@ -3,12 +3,14 @@
 // strips on resize, caption labels naming their fields, and the tab order.
 
 #include "render/scene_surface.h"
+#include "tests/support/recording_gl.h"
 #include "tests/support/window_fixture.h"
 #include "window/form1.h"
 #include "window/layout.h"
 #include "window/masked_edit.h"
 
 #include <QFrame>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -223,6 +225,33 @@ class TestWindow : public cm::test::WindowSuite {
         TForm1 pointForm(std::move(o));
         QCOMPARE(pointForm.MaskEdit4->text(), QStringLiteral("0.025"));
         QCOMPARE(pointForm.Edit3->programText(), QStringLiteral(".2"));
+    }
+
+    // The start-up may still be setting the GL library up on another thread:
+    // the window tells it once, before its scene has a native window or a
+    // context, and not at all when it draws through something else.
+    void toldOnceBeforeItsFirstGlCall_data() {
+        QTest::addColumn<bool>("realSurface");
+        QTest::newRow("on its own surface") << true;
+        QTest::newRow("through another drawing interface") << false;
+    }
+    void toldOnceBeforeItsFirstGlCall() {
+        QFETCH(bool, realSurface);
+        int calls = 0;
+        int scenesBeforeGl = 0;
+        TForm1::Options o;
+        if (!realSurface) o.gl = std::make_unique<RecordingGl>();
+        o.beforeFirstGlCall = [&] {
+            ++calls;
+            for (QWindow* w : QGuiApplication::allWindows()) {
+                const auto* scene = qobject_cast<SceneSurface*>(w);
+                if (scene && !scene->handle() && !scene->hasContext()) ++scenesBeforeGl;
+            }
+        };
+        TForm1 other(std::move(o));
+        QCOMPARE(calls, realSurface ? 1 : 0);
+        QCOMPARE(scenesBeforeGl, realSurface ? 1 : 0);
+        if (realSurface) QVERIFY(other.sceneSurface()->hasContext());
     }
 
     void closingDeletesContextAndRunsDestroy() {

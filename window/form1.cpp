@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 namespace cm {
 
@@ -36,7 +37,9 @@ std::string ReadDecimalSeparator() {
     return point.left(n).toStdString();
 }
 
-TForm1::TForm1(Options options) : core_(std::move(options.separator)) {
+TForm1::TForm1(Options options)
+    : core_(std::move(options.separator)),
+      beforeFirstGlCall_(std::move(options.beforeFirstGlCall)) {
     setWindowTitle(QStringLiteral("Form1"));
     setFont(InterfaceFont());
     layoutScale_ = LayoutScale(font());
@@ -270,6 +273,7 @@ void TForm1::changeEvent(QEvent* event) {
 
 void TForm1::FormCreate() {
     if (surface_) {
+        if (beforeFirstGlCall_) std::exchange(beforeFirstGlCall_, nullptr)();
         surface_->createContext();
         contextMade_ = true;
     } else {

@@ -42,6 +42,10 @@ class TForm1 : public QMainWindow {
         std::string separator = ",";
         // Draw through this instead of the real OpenGL surface (tests).
         std::unique_ptr<GlApi> gl;
+        // Called once on the real surface, right before the window's first
+        // call into the GL library: the start-up may still be setting the
+        // library up for the display on another thread.
+        std::function<void()> beforeFirstGlCall;
     };
     explicit TForm1(Options options);
     ~TForm1() override;
@@ -223,6 +227,7 @@ class TForm1 : public QMainWindow {
     bool ownSurface_ = true;
     bool created_ = false;
     bool contextMade_ = false;
+    std::function<void()> beforeFirstGlCall_;
 
     float aspect_ = 0;
     float viewScale_ = 0;
