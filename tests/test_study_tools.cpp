@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -77,10 +78,17 @@ void TypeName(QFileDialog* d, const QString& name) {
     edit->clear();
     QTest::keyClicks(edit, name);
     // The name completer's list, when it has come up, would take the click;
-    // the button waits for the dialog to have looked at the folder.
-    if (QCompleter* c = edit->completer(); c && c->popup()) c->popup()->hide();
+    // the button waits for the dialog to have looked at the folder. On a slow
+    // build the list can come up only after it was hidden and swallow the
+    // click, so the click is made again while the dialog stays.
     QTRY_VERIFY_WITH_TIMEOUT(save->isEnabled(), 20000);
-    QTest::mouseClick(save, Qt::LeftButton);
+    QPointer<QFileDialog> dialog(d);
+    for (int attempt = 0; attempt < 5 && dialog && dialog->isVisible(); ++attempt) {
+        if (QCompleter* c = edit->completer(); c && c->popup()) c->popup()->hide();
+        QTest::mouseClick(save, Qt::LeftButton);
+        for (int waited = 0; waited < 40 && dialog && dialog->isVisible(); ++waited)
+            QTest::qWait(50);
+    }
 }
 
 unsigned ModeOf(const QString& path) {
