@@ -271,16 +271,20 @@ std::string Cell(long double v) {
     return std::isnan(v) ? std::string("nan") : Bits(v);
 }
 
+// A random extended operand of either sign with its leading bit's exponent
+// in [low, high], its low bits cleared now and then.
+cm::Extended RandomOperand(Random& r, int low, int high) {
+    std::uint64_t m = r.next() | (std::uint64_t{1} << 63);
+    if (r.below(4) == 0) m &= ~((std::uint64_t{1} << r.below(64)) - 1);
+    const cm::Extended x = cm::Extended::FromParts(m, low + r.below(high - low + 1) - 63);
+    return r.below(2) != 0 ? -x : x;
+}
+
 // The functions of the extended format on arguments where the program meets
 // them (angles of a few turns, phases of many) and over the whole range.
 void ExtendedFunctions() {
     Random r(26);
-    const auto operand = [&](int low, int high) {
-        std::uint64_t m = r.next() | (std::uint64_t{1} << 63);
-        if (r.below(4) == 0) m &= ~((std::uint64_t{1} << r.below(64)) - 1);
-        const cm::Extended x = cm::Extended::FromParts(m, low + r.below(high - low + 1) - 63);
-        return r.below(2) != 0 ? -x : x;
-    };
+    const auto operand = [&](int low, int high) { return RandomOperand(r, low, high); };
     const cm::Extended specials[] = {0, -cm::Extended(0), cm::Extended::Infinity(), -cm::Extended::Infinity(),
                                      cm::Extended::NaN(), cm::Extended::FromParts(1, -16445),
                                      cm::Extended::FromParts(~std::uint64_t{0}, 16320)};
@@ -302,12 +306,7 @@ void ExtendedFunctions() {
     // e^x over the whole range, ln of any positive value, and powers with
     // integer, fractional and large exponents of any base.
     Random q(29);
-    const auto ranged = [&](int low, int high) {
-        std::uint64_t m = q.next() | (std::uint64_t{1} << 63);
-        if (q.below(4) == 0) m &= ~((std::uint64_t{1} << q.below(64)) - 1);
-        const cm::Extended x = cm::Extended::FromParts(m, low + q.below(high - low + 1) - 63);
-        return q.below(2) != 0 ? -x : x;
-    };
+    const auto ranged = [&](int low, int high) { return RandomOperand(q, low, high); };
     for (const cm::Extended& a : specials)
         for (const cm::Extended& b : specials)
             Line("special-pow " + Bits(a.ToLongDouble()) + " " + Bits(b.ToLongDouble()) + " " +
